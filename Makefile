@@ -1,0 +1,50 @@
+# SPDX-License-Identifier: MIT
+BUILD    ?= build
+ASAN     ?= build-asan
+FUZZ     ?= build-fuzz
+JOBS     ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
+
+CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIX_WERROR=ON
+
+.PHONY: all deps build run test sanitize fuzz format format-check bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	$(CONFIGURE) -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/ui/tarvix
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps
+	$(CONFIGURE) -B $(ASAN) -DTARVIX_SANITIZE=ON -DTARVIX_BENCH=OFF
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+
+# A bounded libFuzzer run over the conversion engine.
+fuzz: deps
+	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DTARVIX_FUZZ=ON -DTARVIX_GUI=OFF -DTARVIX_BENCH=OFF -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_conversion
+	$(FUZZ)/tests/fuzz/fuzz_conversion -max_total_time=$(FUZZ_SECONDS) -max_len=64
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs -r clang-format -i
+
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs -r clang-format --dry-run --Werror
+
+bench: build
+	$(BUILD)/bench/bench_conversion
+
+clean:
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+#include "conversion.h"
+
+#include "failure.h"
+#include "numberformat.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace tarvix {
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+ByteCount integerOf(std::string_view text)
+{
+    if (text.empty() || !std::all_of(text.begin(), text.end(), isDigit))
+        throw Failure("conversion " + std::string(text));
+    ByteCount value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range)
+        throw Failure("Error: overflow " + std::string(text));
+    return value;
+}
+
+// Optional sign, digits with at most one point and at least one digit, optional exponent.
+bool isDecimalReal(std::string_view text)
+{
+    std::size_t i = 0;
+    const auto digitsFrom = [&](std::size_t from) {
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        return i - from;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t mantissaDigits = digitsFrom(i);
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissaDigits += digitsFrom(i);
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digitsFrom(i) == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+long double realOf(std::string_view text)
+{
+    const auto notReal = [&] {
+        return Failure("conversion " + std::string(text) + " not representable as a real");
+    };
+    if (!isDecimalReal(text))
+        throw notReal();
+    // from_chars reads in the C locale whatever the process locale is, but takes no "+".
+    const std::string_view number = text.front() == '+' ? text.substr(1) : text;
+    long double value = 0;
+    const auto [end, error] = std::from_chars(
+        number.data(), number.data() + number.size(), value, std::chars_format::general);
+    if (error != std::errc() || end != number.data() + number.size())
+        throw notReal();
+    if (value < 0)
+        throw notReal();
+    return value;
+}
+
+// 8 * count has up to 21 digits: 8c = 1000 * (c / 125) + 8 * (c % 125).
+std::string bitText(ByteCount count)
+{
+    const ByteCount thousands = count / 125;
+    const auto rest = static_cast<unsigned>(count % 125 * 8);
+    if (thousands == 0)
+        return decimalText(rest);
+    std::string text = decimalText(thousands);
+    const std::string tail = decimalText(rest);
+    return text.append(3 - tail.size(), '0').append(tail);
+}
+
+} // namespace
+
+std::string decimalText(ByteCount count)
+{
+    char buffer[20];
+    const auto result = std::to_chars(std::begin(buffer), std::end(buffer), count);
+    return std::string(buffer, result.ptr);
+}
+
+ByteCount textToCount(UID id, std::string_view text)
+{
+    const Unit& u = unit(id);
+    if (u.kind == UnitKind::Integer)
+        return integerOf(text) / u.perByte;
+
+    const long double product = realOf(text) / u.perByte * u.multiple;
+    // The double step makes a product that lies just below a whole number that number.
+    const auto rounded = static_cast<double>(product);
+    constexpr double limit = 18446744073709551616.0; // 2^64
+    if (!(rounded < limit))
+        throw Failure("Error: overflow " + std::string(text));
+    return static_cast<ByteCount>(rounded);
+}
+
+std::string countToText(UID id, ByteCount count)
+{
+    const Unit& u = unit(id);
+    if (id == UID::Byte)
+        return decimalText(count);
+    if (id == UID::Bit)
+        return bitText(count);
+    return displayText(static_cast<long double>(count) / u.multiple * u.perByte);
+}
+
+} // namespace tarvix
