@@ -44,7 +44,7 @@ format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs -r clang-format --dry-run --Werror
 
 bench: build
-	$(BUILD)/bench/bench_conversion
+	$(BUILD)/bench/bench_window
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ)
