@@ -66,6 +66,7 @@ public:
     std::optional<ByteCount> folder(const std::string& path);
 
 private:
+    ByteCount countFile(ByteCount size) noexcept;
     std::optional<ByteCount> walk(std::span<const std::string> folders);
 
     MeasureOptions options_;
