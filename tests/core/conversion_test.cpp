@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -18,6 +19,12 @@ struct ReadCase {
     const char* text;
     ByteCount count;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TextToCount : public testing::TestWithParam<ReadCase> { };
 
@@ -59,6 +66,11 @@ struct FailureCase {
     const char* text;
     const char* message;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TextToCountFailure : public testing::TestWithParam<FailureCase> { };
 
@@ -109,6 +121,11 @@ struct WriteCase {
     ByteCount count;
     const char* text;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CountToText : public testing::TestWithParam<WriteCase> { };
 

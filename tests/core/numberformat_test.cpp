@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ struct FormatCase {
     long double value;
     const char* general;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GeneralFormat : public testing::TestWithParam<FormatCase> { };
 
@@ -49,6 +56,11 @@ struct ExpandCase {
     const char* text;
     const char* expanded;
 };
+
+void PrintTo(const ExpandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ExpandNumber : public testing::TestWithParam<ExpandCase> { };
 
