@@ -2,19 +2,17 @@
 #include "core/failure.h"
 #include "io/measure.h"
 #include "io/pathjoin.h"
-#include "tempdir.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/unprivileged.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <gmock/gmock.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace tarvix {
@@ -238,40 +236,6 @@ TEST_F(MeasureTree, AThrowingCallbackReachesTheCaller)
         ::testing::ThrowsMessage<std::runtime_error>(::testing::StrEq("stop here")));
 }
 
-// Runs measure in a child process for whom permission bits hold (root's child becomes nobody)
-// and returns what it wrote.
-template <typename Measure> std::string asNobody(Measure measure)
-{
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        throw std::runtime_error("pipe failed");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        std::ostringstream out;
-        if (::geteuid() == 0
-            && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0
-                || ::setresuid(65534, 65534, 65534) != 0))
-            out << "cannot become nobody\n";
-        else
-            measure(out);
-        const std::string text = out.str();
-        const bool written
-            = ::write(pipeEnds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(pipeEnds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return text;
-}
-
 TEST(MeasureUnprivileged, FoldersAndEntriesThatCannotBeReadCountAsAbsentAndAreReported)
 {
     TempDir dir;
@@ -285,7 +249,7 @@ TEST(MeasureUnprivileged, FoldersAndEntriesThatCannotBeReadCountAsAbsentAndAreRe
     ASSERT_EQ(::chmod((dir / "locked").c_str(), 0300), 0); // cannot be listed
     ASSERT_EQ(::chmod((dir / "blind").c_str(), 0444), 0); // listed, but no entry can be examined
 
-    const std::string report = asNobody([&](std::ostream& out) {
+    const std::string report = test::unprivileged([&](std::ostream& out) {
         for (const unsigned threads : {1U, 3U}) {
             std::vector<std::string> omitted;
             Measurer measurer({threads,
