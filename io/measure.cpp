@@ -174,8 +174,10 @@ private:
         bool isFolder = entry.d_type == DT_DIR;
         if (!isFolder) {
             struct stat status;
-            if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-                return omit(Omission::Kind::Unexaminable, joinPath(folder, name), errno);
+            if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                const int error = errno; // before joinPath allocates
+                return omit(Omission::Kind::Unexaminable, joinPath(folder, name), error);
+            }
             isFolder = S_ISDIR(status.st_mode);
             if (!isFolder) {
                 ++here.files;
