@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 30
 
 CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIX_WERROR=ON
 
-.PHONY: all deps build run test sanitize fuzz format format-check bench clean
+.PHONY: all deps build run test sanitize fuzz format format-check bench bench-measure clean
 
 all: build
 
@@ -35,7 +35,9 @@ fuzz: deps
 	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DTARVIX_FUZZ=ON -DTARVIX_GUI=OFF -DTARVIX_BENCH=OFF -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_conversion
-	$(FUZZ)/tests/fuzz/fuzz_conversion -max_total_time=$(FUZZ_SECONDS) -max_len=64
+	mkdir -p $(FUZZ)/corpus
+	$(FUZZ)/tests/fuzz/fuzz_conversion -max_total_time=$(FUZZ_SECONDS) -max_len=64 \
+	    -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus tests/fuzz/corpus
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs -r clang-format -i
@@ -44,7 +46,12 @@ format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs -r clang-format --dry-run --Werror
 
 bench: build
+	$(BUILD)/bench/bench_conversion
 	$(BUILD)/bench/bench_window
+
+# Folder measuring against du on a tree of 300,000 files; about a minute, not run by CI.
+bench-measure: build
+	bench/measure.sh $(BUILD)/cli/tarvix-cli
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ)
