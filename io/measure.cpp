@@ -319,4 +319,9 @@ std::optional<ByteCount> Measurer::walk(std::span<const std::string> folders)
     return total;
 }
 
+bool isFolder(const std::string& path)
+{
+    return S_ISDIR(rootStatus(path).st_mode);
+}
+
 } // namespace tarvix

@@ -133,6 +133,21 @@ TEST_F(MeasureTree, ChosenFilesAddUpTheirSizesFollowingLinks)
     EXPECT_EQ(measurer.filesCounted(), 4U);
 }
 
+TEST_F(MeasureTree, AFolderIsWhatALinkPointsTo)
+{
+    const std::pair<std::string, bool> rows[]
+        = {{at("sub"), true}, {at("to-sub"), true}, {dir.path() + "/", true}, {at("a.txt"), false},
+            {at("to-file"), false}, {at("fifo"), false}};
+    for (const auto& [path, folder] : rows)
+        EXPECT_EQ(isFolder(path), folder) << path;
+    try {
+        isFolder(at("dangling"));
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.what(), at("dangling") + ": No such file or directory");
+    }
+}
+
 TEST_F(MeasureTree, APathThatCannotBeReadFailsWithItsNameAndTheSystemText)
 {
     makeFile(at("chosen"), 1);
