@@ -160,6 +160,7 @@ void MainForm::buildControls()
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Tarvix"));
     setFixedSize(clientWidth, clientHeight);
+    setAcceptDrops(true);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.left() + (area.width() - clientWidth) / 2,

@@ -3,6 +3,7 @@
 
 #include "controlevents.h"
 #include "core/numberformat.h"
+#include "dropevents.h"
 #include "eventguard.h"
 #include "helptext.h"
 #include "inttextbox.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
@@ -121,6 +123,13 @@ void MainForm::wireEvents()
     connect(buttonHelp, &QPushButton::clicked, this, guarded(this, &MainForm::helpClick));
     connect(checkOnTop, &QCheckBox::clicked, this, guarded(this, &MainForm::onTopClick));
     connect(checkSlim, &QCheckBox::clicked, this, guarded(this, &MainForm::slimClick));
+    connect(ControlEvents::of(labelFile), &ControlEvents::clicked, this,
+        guarded(this, &MainForm::fileClick));
+
+    connect(DropEvents::of(this), &DropEvents::dragOver, this,
+        [this](QDragMoveEvent* event) { runGuarded([&] { onDragOver(event); }); });
+    connect(DropEvents::of(this), &DropEvents::dragDrop, this,
+        [this](QDropEvent* event) { runGuarded([&] { onDragDrop(event); }); });
 
     toolTip = new ToolTip(this);
 

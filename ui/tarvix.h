@@ -3,14 +3,20 @@
 
 #include "core/conversion.h"
 #include "core/units.h"
+#include "io/measure.h"
 
 #include <QObject>
 #include <QWidget>
 #include <array>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QCheckBox;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
 class QPushButton;
 
@@ -117,6 +123,25 @@ public:
     virtual void onTopClick();
     virtual void slimClick();
     virtual void clearAll();
+
+    // File size import (fileimport.cpp). filesOfPath and filesOfFolder run on the measuring
+    // thread and touch no widget; they give nothing once measurer was cancelled.
+    virtual void fileClick();
+    virtual void openFile();
+    virtual std::optional<ByteCount> filesOfPath(Measurer& measurer, const std::string& path);
+    virtual std::optional<ByteCount> filesOfFolder(Measurer& measurer, const std::string& folder);
+    virtual void onDragOver(QDragMoveEvent* event);
+    virtual void onDragDrop(QDropEvent* event);
+    /// The paths chosen in the file chooser, as bytes; nothing when the user cancelled.
+    virtual std::optional<std::vector<std::string>> chooseFiles();
+
+    /// How imports measure. Tests hook the walk and shorten the delay here.
+    struct Measuring {
+        MeasureOptions options;
+        /// How long a measuring runs before its progress window shows.
+        std::chrono::milliseconds progressDelay{500};
+    };
+    Measuring measuring;
 
 private:
     struct UnitControls {

@@ -1,0 +1,424 @@
+// SPDX-License-Identifier: MIT
+// Measuring files into the window: the file chooser, drops and the progress window.
+#include "core/failure.h"
+#include "formtest.h"
+#include "measureprogress.h"
+#include "modal.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+#include <atomic>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <semaphore>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tarvix;
+using namespace tarvix::test;
+
+namespace {
+
+constexpr ByteCount bigSize = 5ULL << 30; // above 32 bits, sparse on disk
+constexpr ByteCount folderSize = 4 + 5; // folder/.hidden and folder/sub/deep
+
+struct DragOutcome {
+    Qt::DropAction overWindow; // the answer to the drag's moves, IgnoreAction when refused
+    Qt::DropAction dropped; // what the drag source is told after the drop
+};
+
+// A drag from another program as the window system hands it over: enter, move and drop at one
+// point of the window, through the window's native side so that Qt picks the target itself. Shift
+// is held, so the source proposes to move its files.
+DragOutcome dragAndDrop(MainForm& form, const QMimeData& data, QPoint at)
+{
+    QWindow* const window = form.windowHandle();
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(window, &move);
+    if (!enter.isAccepted() || !move.isAccepted())
+        return {Qt::IgnoreAction, Qt::IgnoreAction};
+    QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    return {move.dropAction(), drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction};
+}
+
+// What a file manager puts on a drag of these paths: the bytes of each, percent-encoded.
+QMimeData* fileDrag(const QByteArrayList& paths)
+{
+    QList<QUrl> urls;
+    for (const QByteArray& path : paths)
+        urls << QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+// Records whether a progress window was ever shown while it lives.
+class ProgressWatch : public QObject {
+public:
+    ProgressWatch() { QApplication::instance()->installEventFilter(this); }
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<MeasureProgress*>(watched))
+            shown = true;
+        return false;
+    }
+};
+
+// A window whose file chooser a test replaces.
+class ChoosingForm : public MainForm {
+public:
+    std::function<std::optional<std::vector<std::string>>()> choose;
+
+    std::optional<std::vector<std::string>> chooseFiles() override { return choose(); }
+};
+
+} // namespace
+
+class ImportTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<MainForm> form;
+
+    QByteArray at(const QByteArray& name) const
+    {
+        return QFile::encodeName(dir.path()) + '/' + name;
+    }
+
+    void makeFile(const QByteArray& name, off_t size) const
+    {
+        const int fd = ::open(at(name).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        QVERIFY2(fd >= 0, name.constData());
+        QCOMPARE(::ftruncate(fd, size), 0);
+        ::close(fd);
+    }
+
+    void makeFolder(const QByteArray& name) const
+    {
+        QCOMPARE(::mkdir(at(name).constData(), 0755), 0);
+    }
+
+    // The fields as a conversion of 5 KiB left them, to show what an import did not change.
+    QStringList setFiveKibiBytes()
+    {
+        form->editKibiByte->setText("5");
+        return textsFor(5120, UID::KibiByte, "5");
+    }
+
+    // The fields after an import of total bytes.
+    static QStringList imported(ByteCount total)
+    {
+        return textsFor(total, UID::Byte, QString::number(total));
+    }
+
+    QPoint spotWithoutControl() const
+    {
+        const QPoint spot(186, 12);
+        return form->childAt(spot) == nullptr ? spot : QPoint();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        makeFile("one", 1);
+        makeFile("two", 2);
+        makeFile("three", 3);
+        makeFile("caf\xe9", 13);
+        makeFile("big", off_t(bigSize));
+        makeFolder("folder");
+        makeFile("folder/.hidden", 4);
+        makeFolder("folder/empty");
+        makeFolder("folder/sub");
+        makeFile("folder/sub/deep", 5);
+    }
+
+    void cleanupTestCase()
+    {
+        // QDir cannot remove a name that is not UTF-8.
+        std::filesystem::remove_all(QFile::encodeName(dir.path()).toStdString());
+    }
+
+    void init()
+    {
+        form = shownForm();
+        QVERIFY(form != nullptr);
+    }
+
+    void cleanup() { form.reset(); }
+
+    void dropsCountFilesAndFolders_data()
+    {
+        QTest::addColumn<QByteArrayList>("names");
+        QTest::addColumn<bool>("overField");
+        QTest::addColumn<qulonglong>("total");
+
+        // clang-format off
+        QTest::newRow("a file beside the controls") << QByteArrayList{"one"} << false << 1ULL;
+        QTest::newRow("files and a folder over a field") << QByteArrayList{"one", "two", "folder"} << true << qulonglong(3 + folderSize);
+        QTest::newRow("a folder and a file in it count it twice") << QByteArrayList{"folder", "folder/.hidden"} << false << qulonglong(folderSize + 4);
+        QTest::newRow("a name that is not UTF-8") << QByteArrayList{"caf\xe9"} << true << 13ULL;
+        QTest::newRow("above 32 bits") << QByteArrayList{"big", "three"} << false << qulonglong(bigSize + 3);
+        // clang-format on
+    }
+
+    void dropsCountFilesAndFolders()
+    {
+        QFETCH(QByteArrayList, names);
+        QFETCH(bool, overField);
+        QFETCH(qulonglong, total);
+        QByteArrayList paths;
+        for (const QByteArray& name : names)
+            paths << at(name);
+        const std::unique_ptr<QMimeData> data(fileDrag(paths));
+        const QPoint spot
+            = overField ? form->editKibiByte->geometry().center() : spotWithoutControl();
+        QVERIFY(!spot.isNull());
+
+        BoxAnswer unexpected("Continue");
+        const DragOutcome outcome = dragAndDrop(*form, *data, spot);
+        QCOMPARE(outcome.overWindow, Qt::CopyAction);
+        QCOMPARE(outcome.dropped, Qt::IgnoreAction); // never a move that deletes the files
+        QCOMPARE(unexpected.seen.text, "");
+        QCOMPARE(fieldTexts(*form), imported(total));
+    }
+
+    void dropsWithoutLocalFilesSetZero_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("url");
+        // clang-format off
+        QTest::newRow("text")          << "some text" << "";
+        QTest::newRow("a web address") << ""          << "https://example.org/file";
+        // clang-format on
+    }
+
+    void dropsWithoutLocalFilesSetZero()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, url);
+        setFiveKibiBytes();
+        QMimeData data;
+        if (!text.isEmpty())
+            data.setText(text);
+        if (!url.isEmpty())
+            data.setUrls({QUrl(url)});
+
+        BoxAnswer unexpected("Continue"); // what a text taken by the field would bring up
+        QCOMPARE(dragAndDrop(*form, data, form->editByte->geometry().center()).overWindow,
+            Qt::CopyAction);
+        QVERIFY(!unexpected.answered());
+        QCOMPARE(fieldTexts(*form), imported(0));
+    }
+
+    void aDroppedPathThatIsGoneShowsTheErrorDialog()
+    {
+        const QStringList before = setFiveKibiBytes();
+        const std::unique_ptr<QMimeData> data(fileDrag({at("one"), at("gone")}));
+        BoxAnswer answer("Continue");
+
+        dragAndDrop(*form, *data, spotWithoutControl());
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.seen.text, at("gone") + ": No such file or directory");
+        QCOMPARE(answer.seen.buttons, QStringList({"Continue", "Quit"}));
+        QCOMPARE(fieldTexts(*form), before);
+    }
+
+    void theChooserAddsTheChosenFiles()
+    {
+        QFileDialog* seen = nullptr;
+        QString title, prefilled, folder;
+        QStringList filters;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        ModalAnswer answer([&](QWidget* modal) {
+            seen = qobject_cast<QFileDialog*>(modal);
+            if (seen == nullptr) {
+                modal->close();
+                return;
+            }
+            auto* const name = seen->findChild<QLineEdit*>("fileNameEdit");
+            title = seen->windowTitle();
+            mode = seen->fileMode();
+            filters = seen->nameFilters();
+            folder = seen->directory().absolutePath();
+            prefilled = name->text();
+            seen->setDirectory(dir.path());
+            name->setText("\"one\" \"two\" \"three\"");
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(form->labelFile, Qt::LeftButton);
+
+        QVERIFY(answer.answered());
+        QVERIFY(seen != nullptr);
+        QCOMPARE(title, "Open File");
+        QCOMPARE(mode, QFileDialog::ExistingFiles);
+        QCOMPARE(filters, QStringList{"All Files (*)"}); // Qt's name for no filter
+        QCOMPARE(prefilled, "");
+        QCOMPARE(folder, QDir::currentPath());
+        QCOMPARE(fieldTexts(*form), imported(6));
+    }
+
+    void cancellingTheChooserChangesNothing()
+    {
+        const QStringList before = setFiveKibiBytes();
+        ModalAnswer answer([](QWidget* modal) { modal->close(); });
+        QTest::mouseClick(form->labelFile, Qt::LeftButton);
+        QVERIFY(answer.answered());
+        QCOMPARE(fieldTexts(*form), before);
+    }
+
+    void chooserFailuresShowTheErrorBox()
+    {
+        const struct {
+            const char* row;
+            std::function<std::optional<std::vector<std::string>>(ChoosingForm&)> choose;
+            QString text;
+        } rows[] = {
+            {"a file deleted after it was chosen",
+                [this](ChoosingForm& chooser) {
+                    makeFile("chosen", 7);
+                    ModalAnswer pick([this](QWidget* modal) {
+                        auto* const dialog = qobject_cast<QFileDialog*>(modal);
+                        dialog->setDirectory(dir.path());
+                        auto* const name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                        name->setText("\"one\" \"chosen\" \"two\"");
+                        QTest::keyClick(name, Qt::Key_Return);
+                    });
+                    auto chosen = chooser.MainForm::chooseFiles();
+                    ::unlink(at("chosen").constData());
+                    return chosen;
+                },
+                "Failed to open file: " + at("chosen") + ": No such file or directory"},
+            {"the chooser itself",
+                [](ChoosingForm&) -> std::optional<std::vector<std::string>> {
+                    throw Failure("too many names");
+                },
+                "Failed openFile: too many names"},
+        };
+        for (const auto& r : rows) {
+            ChoosingForm chooser;
+            std::optional<BoxAnswer> answer; // for the box after the chooser closed
+            chooser.choose = [&] {
+                const auto answerNext = qScopeGuard([&] { answer.emplace("OK"); });
+                return r.choose(chooser);
+            };
+            chooser.show();
+            QVERIFY(QTest::qWaitForWindowActive(&chooser));
+            chooser.editKibiByte->setText("5");
+            const QStringList before = fieldTexts(chooser);
+
+            QTest::mouseClick(chooser.labelFile, Qt::LeftButton);
+            QVERIFY2(answer && answer->answered(), r.row);
+            QCOMPARE(answer->seen.text, r.text);
+            QCOMPARE(answer->seen.title, "");
+            QCOMPARE(answer->seen.icon, QMessageBox::NoIcon);
+            QCOMPARE(answer->seen.buttons, QStringList{"OK"});
+            QVERIFY2(answer->seen.owner == &chooser, r.row);
+            QCOMPARE(fieldTexts(chooser), before);
+        }
+    }
+
+    // The walk is held as it enters its second folder, when the root folder's own file is
+    // counted: the progress window shows that count, and Cancel stops the walk there.
+    void theProgressWindowCancelsTheWalk()
+    {
+        const QStringList before = setFiveKibiBytes();
+        std::vector<std::string> entered;
+        std::atomic<bool> held = false;
+        std::binary_semaphore release(0);
+        form->measuring.progressDelay = std::chrono::milliseconds(0);
+        form->measuring.options = {1, {}, [&](std::string_view folder) {
+                                       entered.emplace_back(folder);
+                                       if (entered.size() == 2) {
+                                           held = true;
+                                           release.try_acquire_for(std::chrono::seconds(60));
+                                       }
+                                   }};
+        QString bytes, title;
+        bool modal = false;
+        QWidget* owner = nullptr;
+        QString clearedWhileOpen;
+        ModalAnswer answer([&](QWidget* shown) {
+            const auto letGo = qScopeGuard([&] { release.release(); });
+            auto* const progress = qobject_cast<MeasureProgress*>(shown);
+            QVERIFY(progress != nullptr);
+            QTRY_VERIFY(held);
+            QTRY_COMPARE(progress->findChild<QLabel*>("labelFiles")->text(), "Files counted: 1");
+            bytes = progress->findChild<QLabel*>("labelBytes")->text();
+            title = progress->windowTitle();
+            modal = progress->isModal();
+            owner = progress->parentWidget();
+            QTest::mouseClick(
+                form->windowHandle(), Qt::LeftButton, {}, form->buttonClear->geometry().center());
+            clearedWhileOpen = form->editByte->text();
+            auto* const cancel
+                = progress->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        const std::unique_ptr<QMimeData> data(fileDrag({at("folder")}));
+        dragAndDrop(*form, *data, spotWithoutControl());
+
+        QVERIFY(answer.answered());
+        QCOMPARE(bytes, "Bytes so far: 4");
+        QCOMPARE(title, "Measuring");
+        QVERIFY(modal);
+        QCOMPARE(owner, form.get());
+        QCOMPARE(clearedWhileOpen, "5120");
+        QCOMPARE(entered.size(), 2U); // nothing more was walked after Cancel
+        QCOMPARE(fieldTexts(*form), before);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // Until the progress window shows, the window takes no input but its timers run.
+    void theWindowTakesNoInputWhileMeasuring()
+    {
+        const QStringList before = setFiveKibiBytes();
+        std::atomic<bool> held = false;
+        std::binary_semaphore release(0);
+        form->measuring.progressDelay = std::chrono::hours(1);
+        form->measuring.options.enteringFolder = [&](std::string_view) {
+            if (!held.exchange(true))
+                release.try_acquire_for(std::chrono::seconds(60));
+        };
+        QStringList whileHeld;
+        QTimer::singleShot(0, form.get(), [&] {
+            const auto letGo = qScopeGuard([&] { release.release(); });
+            QTRY_VERIFY(held);
+            QTest::mouseClick(form->editByte, Qt::LeftButton);
+            QTest::keyClicks(form->editByte, "77");
+            QTest::mouseClick(form->buttonClear, Qt::LeftButton);
+            const std::unique_ptr<QMimeData> again(fileDrag({at("one")}));
+            QCOMPARE(dragAndDrop(*form, *again, spotWithoutControl()).overWindow, Qt::IgnoreAction);
+            whileHeld = fieldTexts(*form);
+        });
+        const ProgressWatch watch;
+        const std::unique_ptr<QMimeData> data(fileDrag({at("folder")}));
+        dragAndDrop(*form, *data, spotWithoutControl());
+
+        QCOMPARE(whileHeld, before);
+        QVERIFY(!watch.shown);
+        QCOMPARE(fieldTexts(*form), imported(folderSize));
+    }
+};
+
+QTEST_MAIN(ImportTest)
+#include "import_test.moc"

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+// Measuring chosen and dropped files into the Byte field.
+#include "backgroundmeasure.h"
+#include "core/failure.h"
+#include "inttextbox.h"
+#include "localpaths.h"
+#include "qtext.h"
+#include "tarvix.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <exception>
+#include <span>
+
+namespace tarvix {
+namespace {
+
+// Owned by the active window; right after the chooser closed, the window system may not have
+// made any window active again yet, and the box belongs to the window that opened the chooser.
+void showErrorBox(QWidget* window, const QString& text)
+{
+    QWidget* const active = QApplication::activeWindow();
+    QMessageBox box(
+        QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, active ? active : window);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace
+
+void MainForm::fileClick()
+{
+    openFile();
+}
+
+void MainForm::openFile()
+{
+    try {
+        const std::optional<std::vector<std::string>> chosen = chooseFiles();
+        if (!chosen)
+            return;
+        std::optional<ByteCount> total;
+        try {
+            Measurer measurer(measuring.options);
+            total = measureInBackground(
+                this, measurer, [&] { return measurer.files(*chosen); }, measuring.progressDelay);
+        } catch (const Failure& failure) {
+            showErrorBox(this, QStringLiteral("Failed to open file: ") + toQString(failure.what()));
+            return;
+        }
+        if (total)
+            editByte->setText(toQString(decimalText(*total)));
+    } catch (const std::exception& e) {
+        showErrorBox(this, QStringLiteral("Failed openFile: ") + toQString(e.what()));
+    } catch (...) {
+        showErrorBox(this, QStringLiteral("Failed openFile: Unknown error"));
+    }
+}
+
+std::optional<std::vector<std::string>> MainForm::chooseFiles()
+{
+    // No file name is filled in and no filter set: a "*.*" pattern would show only names with a
+    // dot, which few files on Linux have.
+    QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Open File"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    std::vector<std::string> paths;
+    for (const QString& path : dialog.selectedFiles())
+        paths.push_back(QFile::encodeName(path).toStdString());
+    return paths;
+}
+
+std::optional<ByteCount> MainForm::filesOfPath(Measurer& measurer, const std::string& path)
+{
+    if (isFolder(path))
+        return filesOfFolder(measurer, path);
+    return measurer.files(std::span(&path, 1));
+}
+
+std::optional<ByteCount> MainForm::filesOfFolder(Measurer& measurer, const std::string& folder)
+{
+    return measurer.folder(folder);
+}
+
+void MainForm::onDragOver(QDragMoveEvent* event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void MainForm::onDragDrop(QDropEvent* event)
+{
+    // The drop's effect is left unset: the drag source is told of none.
+    const std::vector<std::string> dropped = localPaths(*event->mimeData());
+    Measurer measurer(measuring.options);
+    const auto measure = [&]() -> std::optional<ByteCount> {
+        ByteCount total = 0;
+        for (const std::string& path : dropped) {
+            const std::optional<ByteCount> size = filesOfPath(measurer, path);
+            if (!size)
+                return std::nullopt;
+            total += *size;
+        }
+        return total;
+    };
+    if (const auto total = measureInBackground(this, measurer, measure, measuring.progressDelay))
+        editByte->setText(toQString(decimalText(*total)));
+}
+
+} // namespace tarvix
