@@ -35,7 +35,9 @@ fuzz: deps
 	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DTARVIX_FUZZ=ON -DTARVIX_GUI=OFF -DTARVIX_BENCH=OFF -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_conversion
-	$(FUZZ)/tests/fuzz/fuzz_conversion -max_total_time=$(FUZZ_SECONDS) -max_len=64
+	mkdir -p $(FUZZ)/corpus
+	$(FUZZ)/tests/fuzz/fuzz_conversion -max_total_time=$(FUZZ_SECONDS) -max_len=64 \
+	    -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus tests/fuzz/corpus
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs -r clang-format -i

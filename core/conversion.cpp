@@ -102,10 +102,14 @@ ByteCount textToCount(UID id, std::string_view text)
         return integerOf(text) / u.perByte;
 
     const long double product = realOf(text) / u.perByte * u.multiple;
+    // Checked in both precisions: a product beyond double's range may not even be converted, and
+    // one just below 2^64 can round up to it.
+    constexpr long double limit = 18446744073709551616.0L; // 2^64
+    if (!(product < limit))
+        throw Failure("Error: overflow " + std::string(text));
     // The double step makes a product that lies just below a whole number that number.
     const auto rounded = static_cast<double>(product);
-    constexpr double limit = 18446744073709551616.0; // 2^64
-    if (!(rounded < limit))
+    if (!(rounded < static_cast<double>(limit)))
         throw Failure("Error: overflow " + std::string(text));
     return static_cast<ByteCount>(rounded);
 }

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+#include "cli.h"
+
+#include "cli/unitnames.h"
+#include "core/failure.h"
+#include "io/fieldsync.h"
+#include "io/report.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tarvix {
+namespace {
+
+constexpr std::string_view usage = "usage: tarvix-cli [--] VALUE UNIT";
+
+constexpr std::string_view help = R"(usage: tarvix-cli [--] VALUE UNIT
+       tarvix-cli --units | --help | --version
+
+Prints the 28-line report of VALUE read in UNIT: what the Tarvix window shows once VALUE is
+typed into UNIT's field. That field keeps VALUE as given; every other one shows the same
+quantity in its own unit. An empty VALUE counts as 0, as in the window.
+
+UNIT is a unit's name in any letter case (KibiByte, cd74, HDDVDRAM) or its symbol exactly as
+written (B, KiB, MiB, GiB, TiB, KB, MB, GB, TB, bit, KiBit, MiBit, GiBit, TiBit).
+Byte and Bit take whole numbers; every other unit also takes a fraction and an exponent.
+
+Options:
+  --units     list the unit names and symbols with their sizes in bytes
+  -h, --help  show this help
+  --version   show the version
+  --          end the options, so that VALUE may begin with "-"
+
+Exit status: 0 on success, 1 when UNIT cannot read VALUE or the output cannot be written,
+2 on a usage error.
+)";
+
+enum class Command { Convert, Units, Help, Version };
+
+struct Invocation {
+    Command command = Command::Convert;
+    std::vector<std::string_view> operands;
+};
+
+// Options are read up to "--"; --help and --version answer at once, whatever follows.
+std::optional<Invocation> parse(std::span<const std::string_view> args, std::string& problem)
+{
+    Invocation invocation;
+    bool optionsEnded = false;
+    for (const std::string_view arg : args) {
+        if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
+            invocation.operands.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            return Invocation{Command::Help, {}};
+        } else if (arg == "--version") {
+            return Invocation{Command::Version, {}};
+        } else if (arg == "--units") {
+            invocation.command = Command::Units;
+        } else {
+            problem = "unknown option " + std::string(arg);
+            return std::nullopt;
+        }
+    }
+
+    const std::size_t operands = invocation.operands.size();
+    if (invocation.command == Command::Units && operands != 0)
+        problem = "--units takes no arguments";
+    else if (invocation.command == Command::Convert && operands < 2)
+        problem = operands == 0 ? "missing VALUE and UNIT" : "missing UNIT";
+    else if (invocation.command == Command::Convert && operands > 2)
+        problem = "too many arguments";
+    if (!problem.empty())
+        return std::nullopt;
+    return invocation;
+}
+
+int convert(std::string_view value, std::string_view unitName, std::ostream& out, std::ostream& err)
+{
+    const std::optional<UID> unit = unitNamed(unitName);
+    if (!unit) {
+        err << "tarvix-cli: unknown unit " << unitName << " (tarvix-cli --units lists them)\n";
+        return 2;
+    }
+    try {
+        out << reportText(fieldTextsAfterEdit(*unit, value)) << '\n';
+    } catch (const Failure& failure) {
+        err << "tarvix-cli: " << failure.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int run(const Invocation& invocation, std::ostream& out, std::ostream& err)
+{
+    switch (invocation.command) {
+    case Command::Convert:
+        return convert(invocation.operands[0], invocation.operands[1], out, err);
+    case Command::Units:
+        out << unitNamesText();
+        return 0;
+    case Command::Help:
+        out << help;
+        return 0;
+    case Command::Version:
+        out << "tarvix-cli " TARVIX_VERSION "\n";
+        return 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+int runCli(std::span<const std::string_view> args, std::ostream& out, std::ostream& err)
+{
+    std::string problem;
+    const std::optional<Invocation> invocation = parse(args, problem);
+    if (!invocation) {
+        err << "tarvix-cli: " << problem << " (" << usage << "; tarvix-cli --help for more)\n";
+        return 2;
+    }
+    const int status = run(*invocation, out, err);
+    // Output lost to a full disk must not pass for success.
+    if (!out.flush()) {
+        err << "tarvix-cli: cannot write the output\n";
+        return 1;
+    }
+    return status;
+}
+
+} // namespace tarvix

@@ -1,0 +1,22 @@
+# SPDX-License-Identifier: MIT
+# Runs the built tarvix-cli (path in CLI) and checks what reaches stdout, stderr and the exit code.
+
+execute_process(COMMAND ${CLI} 1 KiB RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(FIND "${out}" "Bytes:      1024\nKibiBytes:  1\n" at)
+string(REGEX MATCHALL "\n" feeds "${out}")
+list(LENGTH feeds lines)
+if(NOT status EQUAL 0 OR NOT at EQUAL 0 OR NOT lines EQUAL 28 OR out MATCHES "\n\n$"
+    OR NOT err STREQUAL "")
+    message(FATAL_ERROR "tarvix-cli 1 KiB: exit ${status}, ${lines} lines\n${out}\nstderr: ${err}")
+endif()
+
+execute_process(COMMAND ${CLI} 1.5 Byte RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 1 OR NOT out STREQUAL "" OR NOT err STREQUAL "tarvix-cli: conversion 1.5\n")
+    message(FATAL_ERROR "tarvix-cli 1.5 Byte: exit ${status}\n${out}\nstderr: ${err}")
+endif()
+
+# Output lost to a full disk is an error, not a success.
+execute_process(COMMAND ${CLI} 1 KiB OUTPUT_FILE /dev/full RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 1 OR NOT err MATCHES "cannot write")
+    message(FATAL_ERROR "tarvix-cli 1 KiB > /dev/full: exit ${status}\nstderr: ${err}")
+endif()

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#include "io/report.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tarvix {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(Report, EachLineIsALabelAndItsOwnFieldInCatalogueOrder)
+{
+    FieldTexts texts;
+    for (std::size_t i = 0; i < unitCount; ++i)
+        texts[i] = "v" + std::to_string(i);
+    const std::string report = reportText(texts);
+
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 27);
+    EXPECT_NE(report.back(), '\n');
+    const std::vector<std::string> lines = linesOf(report);
+    ASSERT_EQ(lines.size(), unitCount);
+    for (std::size_t i = 0; i < unitCount; ++i)
+        EXPECT_EQ(lines[i], std::string(catalogue[i].reportLabel) + texts[i]);
+    EXPECT_EQ(lines[24], "Floppy:     v24");
+    EXPECT_EQ(lines[25], "HD-DVD:     v25");
+}
+
+TEST(Report, AnEmptyTextLeavesTheBareLabel)
+{
+    FieldTexts texts;
+    texts.fill("0");
+    texts[indexOf(UID::KibiByte)].clear();
+    const std::vector<std::string> lines = linesOf(reportText(texts));
+    ASSERT_EQ(lines.size(), unitCount);
+    EXPECT_EQ(lines[1], "KibiBytes:  ");
+}
+
+TEST(Report, BeginsWithBytesThenKibiBytes)
+{
+    FieldTexts texts;
+    texts[indexOf(UID::Byte)] = "1024";
+    texts[indexOf(UID::KibiByte)] = "1";
+    EXPECT_EQ(reportText(texts).substr(0, 32), "Bytes:      1024\nKibiBytes:  1\nM");
+}
+
+} // namespace
+} // namespace tarvix
