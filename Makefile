@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 30
 
 CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIX_WERROR=ON
 
-.PHONY: all deps build run test sanitize fuzz format format-check bench clean
+.PHONY: all deps build run test sanitize fuzz format format-check bench bench-measure clean
 
 all: build
 
@@ -47,6 +47,10 @@ format-check: deps
 
 bench: build
 	$(BUILD)/bench/bench_conversion
+
+# Folder measuring against du on a tree of 300,000 files; about a minute, not run by CI.
+bench-measure: build
+	bench/measure.sh $(BUILD)/cli/tarvix-cli
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ)

@@ -103,6 +103,9 @@ const ErrorCase errorCases[] = {
     {"UnknownUnit", {"1", "parsec"}, 2, "tarvix-cli: unknown unit parsec"},
     {"SymbolInTheWrongCase", {"1", "kib"}, 2, "tarvix-cli: unknown unit kib"},
     {"UnitsWithArguments", {"--units", "KiB"}, 2, "tarvix-cli: --units takes no arguments"},
+    {"MeasureWithoutPath", {"--measure"}, 2, "tarvix-cli: missing PATH"},
+    {"MeasureAndUnits", {"--measure", "--units"}, 2,
+        "tarvix-cli: --units and --measure exclude each other"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, CliError, testing::ValuesIn(errorCases),

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#include "pathjoin.h"
+
+namespace tarvix {
+
+std::string joinPath(std::string_view folder, std::string_view name)
+{
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder);
+    if (!folder.ends_with('/'))
+        path += '/';
+    path.append(name);
+    return path;
+}
+
+} // namespace tarvix

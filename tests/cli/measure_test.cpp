@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+#include "cli/cli.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/unprivileged.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace tarvix {
+namespace {
+
+using test::makeFile;
+using test::makeFolder;
+using test::TempDir;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome measure(const std::vector<std::string>& paths)
+{
+    std::vector<std::string_view> args{"--measure"};
+    args.insert(args.end(), paths.begin(), paths.end());
+    std::ostringstream out, err;
+    const int status = runCli(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(CliMeasure, PrintsTheReportOfTheTotalAsTheWindowShowsItAfterADrop)
+{
+    TempDir dir;
+    makeFile(dir / "a", 1024);
+    makeFolder(dir / "sub");
+    makeFile(dir / "sub/.b", 2048);
+    makeFile(dir / "sparse", 5LL << 30);
+
+    const Outcome twice = measure({dir / "sub", dir / "a", dir / "sub"});
+    EXPECT_EQ(twice.status, 0);
+    EXPECT_EQ(twice.err, "");
+    EXPECT_EQ(twice.out.rfind("Bytes:      5120\nKibiBytes:  5\nMebiBytes:  0.00488281\n", 0), 0U)
+        << twice.out;
+    EXPECT_NE(twice.out.find("\nBits:       40960\nKibiBits:   40\n"), std::string::npos);
+    EXPECT_EQ(std::count(twice.out.begin(), twice.out.end(), '\n'), 28);
+
+    const Outcome big = measure({dir.path()});
+    EXPECT_EQ(big.status, 0);
+    EXPECT_EQ(
+        big.out.rfind("Bytes:      5368712192\nKibiBytes:  5242880\nMebiBytes:  5120\n", 0), 0U)
+        << big.out;
+}
+
+TEST(CliMeasure, APathThatCannotBeMeasuredPrintsOnlyTheFailure)
+{
+    TempDir dir;
+    makeFile(dir / "a", 1);
+    const Outcome result = measure({dir / "a", dir / "gone", dir / "also-gone"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "tarvix-cli: " + dir / "gone" + ": No such file or directory\n");
+}
+
+TEST(CliMeasure, NamesWhatItLeftOutThenPrintsTheReportAndFails)
+{
+    TempDir dir;
+    makeFile(dir / "kept", 100);
+    makeFolder(dir / "locked");
+    makeFile(dir / "locked/inside", 1000);
+    makeFolder(dir / "blind");
+    makeFile(dir / "blind/file", 10000);
+    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0300), 0);
+    ASSERT_EQ(::chmod((dir / "blind").c_str(), 0444), 0);
+
+    const std::string seen = test::unprivileged([&](std::ostream& report) {
+        const Outcome result = measure({dir.path()});
+        std::vector<std::string> lines;
+        std::istringstream err(result.err);
+        for (std::string line; std::getline(err, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        report << result.status << "\n" << result.out.substr(0, result.out.find('\n') + 1);
+        for (const std::string& line : lines)
+            report << line << "\n";
+    });
+    EXPECT_EQ(seen,
+        "1\nBytes:      100\n"
+        "tarvix-cli: cannot access '"
+            + dir / "blind/file" + "': Permission denied\n" + "tarvix-cli: cannot read directory '"
+            + dir / "locked" + "': Permission denied\n");
+}
+
+} // namespace
+} // namespace tarvix

@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: MIT
+#include "core/failure.h"
+#include "io/measure.h"
+#include "io/pathjoin.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/unprivileged.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tarvix {
+namespace {
+
+using test::makeFile;
+using test::makeFolder;
+using test::makeLink;
+using test::TempDir;
+using ::testing::UnorderedElementsAre;
+
+TEST(JoinPath, AddsOneSlashUnlessTheFolderEndsInOne)
+{
+    const struct {
+        const char* row;
+        std::string folder, name, joined;
+    } rows[] = {
+        {"plain", "dir", "file", "dir/file"},
+        {"nested", "a/b", ".hidden", "a/b/.hidden"},
+        {"trailing slash", "dir/", "file", "dir/file"},
+        {"root folder", "/", "etc", "/etc"},
+        {"backslash is a name byte", "dir\\", "file", "dir\\/file"},
+        {"bytes kept", "caf\xe9", "\xff\xfe", "caf\xe9/\xff\xfe"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(joinPath(r.folder, r.name), r.joined) << r.row;
+}
+
+// Every kind of entry a walk meets, with sizes that tell them apart. Links count their own
+// length: the length of the text they hold.
+class MeasureTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        makeFile(at("a.txt"), 3);
+        makeFile(at(".hidden"), 5);
+        makeFolder(at("empty"));
+        makeFolder(at("sub"));
+        makeFolder(at("sub/.hid"));
+        makeFile(at("sub/.hid/x"), 11);
+        makeFolder(at("sub/deeper"));
+        makeFolder(at("sub/deeper/deepest"));
+        makeFile(at("sub/deeper/deepest/file"), 7);
+        ASSERT_EQ(::link(at("a.txt").c_str(), at("sub/hard").c_str()), 0);
+        makeFile(at("caf\xe9"), 13);
+        makeFile(at("sparse"), 5LL << 30);
+        makeLink("a.txt", at("to-file"));
+        makeLink("sub", at("to-sub"));
+        makeLink("..", at("sub/up"));
+        makeLink("loop-b", at("loop-a"));
+        makeLink("loop-a", at("loop-b"));
+        makeLink("nowhere", at("dangling"));
+        ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0644), 0);
+    }
+
+    std::string at(const std::string& name) const { return dir / name; }
+
+    TempDir dir;
+    // a.txt .hidden x file hard caf\xe9 sparse, then the links by their lengths, then the FIFO.
+    static constexpr ByteCount files = 3 + 5 + 11 + 7 + 3 + 13 + (5ULL << 30);
+    static constexpr ByteCount links = 5 + 3 + 2 + 6 + 6 + 7;
+    static constexpr ByteCount total = files + links + 0;
+    static constexpr std::uint64_t entries = 14;
+};
+
+TEST_F(MeasureTree, CountsEveryEntryBelowAFolderOnceWithAnyNumberOfThreads)
+{
+    static_assert(total > 0xFFFFFFFFULL);
+    for (const unsigned threads : {1U, 2U, 8U}) {
+        SCOPED_TRACE(threads);
+        std::vector<Omission> omitted;
+        Measurer measurer({threads, [&](const Omission& o) { omitted.push_back(o); }, {}});
+        EXPECT_EQ(measurer.paths({{dir.path()}}), total);
+        EXPECT_EQ(measurer.folder(dir.path()), total);
+        EXPECT_EQ(measurer.filesCounted(), 2 * entries);
+        EXPECT_EQ(measurer.bytesCounted(), 2 * total);
+        EXPECT_TRUE(omitted.empty());
+    }
+}
+
+TEST_F(MeasureTree, EntersEveryFolderButNeverALink)
+{
+    std::multiset<std::string> entered;
+    Measurer measurer({4, {}, [&](std::string_view folder) { entered.emplace(folder); }});
+    measurer.paths({{dir.path() + "/"}});
+    EXPECT_THAT(entered,
+        UnorderedElementsAre(dir.path() + "/", at("empty"), at("sub"), at("sub/.hid"),
+            at("sub/deeper"), at("sub/deeper/deepest")));
+}
+
+TEST_F(MeasureTree, DroppedPathsAddUpEachTimeTheyAreReached)
+{
+    const struct {
+        const char* row;
+        std::vector<std::string> paths;
+        ByteCount total;
+    } rows[] = {
+        {"nothing", {}, 0},
+        {"a file", {at("a.txt")}, 3},
+        {"a folder and a file inside it", {dir.path(), at("a.txt")}, total + 3},
+        {"the same folder twice", {at("sub"), at("sub")}, 2 * (11 + 7 + 3 + 2)},
+        {"a link to a file is what it points to", {at("to-file")}, 3},
+        {"a link to a folder is walked", {at("to-sub")}, 11 + 7 + 3 + 2},
+        {"a FIFO is never opened", {at("fifo")}, 0},
+        {"a name that is not UTF-8", {at("caf\xe9")}, 13},
+    };
+    for (const auto& r : rows) {
+        Measurer measurer;
+        EXPECT_EQ(measurer.paths(r.paths), r.total) << r.row;
+    }
+}
+
+TEST_F(MeasureTree, ChosenFilesAddUpTheirSizesFollowingLinks)
+{
+    Measurer measurer;
+    EXPECT_EQ(measurer.files({{at("a.txt"), at("to-file"), at("sparse"), at("fifo")}}),
+        3 + 3 + (5ULL << 30));
+    EXPECT_EQ(measurer.filesCounted(), 4U);
+}
+
+TEST_F(MeasureTree, APathThatCannotBeReadFailsWithItsNameAndTheSystemText)
+{
+    makeFile(at("chosen"), 1);
+    ASSERT_EQ(::unlink(at("chosen").c_str()), 0); // deleted between choosing and measuring
+    const struct {
+        const char* row;
+        std::vector<std::string> paths;
+        std::string failure;
+    } rows[] = {
+        {"deleted", {at("a.txt"), at("chosen"), at("loop-a")},
+            at("chosen") + ": No such file or directory"},
+        {"dangling link", {at("dangling")}, at("dangling") + ": No such file or directory"},
+        {"link loop", {at("loop-a")}, at("loop-a") + ": Too many levels of symbolic links"},
+        {"below a file", {at("a.txt/x")}, at("a.txt/x") + ": Not a directory"},
+    };
+    for (const auto& r : rows) {
+        for (const bool chosen : {true, false}) {
+            Measurer measurer;
+            try {
+                chosen ? measurer.files(r.paths) : measurer.paths(r.paths);
+                ADD_FAILURE() << r.row << ": no failure";
+            } catch (const Failure& failure) {
+                EXPECT_EQ(failure.what(), r.failure) << r.row;
+            }
+        }
+    }
+}
+
+TEST_F(MeasureTree, AFailingDroppedPathStopsBeforeAnyFolderIsWalked)
+{
+    bool entered = false;
+    Measurer measurer({0, {}, [&](std::string_view) { entered = true; }});
+    EXPECT_THROW(measurer.paths({{dir.path(), at("dangling")}}), Failure);
+    EXPECT_FALSE(entered);
+}
+
+TEST_F(MeasureTree, ProgressShowsEachFolderAsSoonAsItIsListed)
+{
+    using Progress = std::pair<std::uint64_t, ByteCount>;
+    const std::map<std::string, Progress> ownEntries{
+        {dir.path(), {10, 3 + 5 + 13 + (5ULL << 30) + 5 + 3 + 6 + 6 + 7}},
+        {at("empty"), {0, 0}},
+        {at("sub"), {2, 3 + 2}},
+        {at("sub/.hid"), {1, 11}},
+        {at("sub/deeper"), {0, 0}},
+        {at("sub/deeper/deepest"), {1, 7}},
+    };
+    // With one thread each folder is listed to its end before the next is entered.
+    std::vector<std::pair<std::string, Progress>> entered;
+    Measurer* self = nullptr;
+    Measurer measurer({1, {}, [&](std::string_view folder) {
+                           entered.emplace_back(
+                               folder, Progress(self->filesCounted(), self->bytesCounted()));
+                       }});
+    self = &measurer;
+    ASSERT_EQ(measurer.paths({{at("a.txt"), dir.path()}}), 3 + total);
+    ASSERT_EQ(entered.size(), ownEntries.size());
+    EXPECT_EQ(entered.front().second, Progress(1, 3)); // the dropped file came first
+    entered.emplace_back("end", Progress(measurer.filesCounted(), measurer.bytesCounted()));
+    for (std::size_t i = 0; i + 1 < entered.size(); ++i) {
+        const auto& [folder, before] = entered[i];
+        const Progress after = entered[i + 1].second;
+        EXPECT_EQ(Progress(after.first - before.first, after.second - before.second),
+            ownEntries.at(folder))
+            << folder;
+    }
+}
+
+TEST_F(MeasureTree, CancelStopsTheWalkAtOnceAndGivesNoTotal)
+{
+    {
+        Measurer measurer;
+        measurer.cancel();
+        EXPECT_EQ(measurer.paths({{dir.path()}}), std::nullopt);
+        EXPECT_EQ(measurer.files({{at("a.txt")}}), std::nullopt);
+        EXPECT_EQ(measurer.filesCounted(), 0U);
+    }
+    for (const unsigned threads : {1U, 4U}) {
+        SCOPED_TRACE(threads);
+        // Cancelled while its first folder is being entered: the walk lists nothing more.
+        int entered = 0;
+        Measurer* self = nullptr;
+        Measurer measurer({threads, {}, [&](std::string_view) {
+                               ++entered;
+                               self->cancel();
+                           }});
+        self = &measurer;
+        EXPECT_EQ(measurer.paths({{dir.path(), at("sub")}}), std::nullopt);
+        EXPECT_EQ(entered, 1);
+        EXPECT_EQ(measurer.filesCounted(), 0U);
+    }
+}
+
+TEST_F(MeasureTree, AThrowingCallbackReachesTheCaller)
+{
+    Measurer measurer({8, {}, [](std::string_view folder) {
+                           if (folder.ends_with("deepest"))
+                               throw std::runtime_error("stop here");
+                       }});
+    EXPECT_THAT([&] { measurer.folder(dir.path()); },
+        ::testing::ThrowsMessage<std::runtime_error>(::testing::StrEq("stop here")));
+}
+
+TEST(MeasureUnprivileged, FoldersAndEntriesThatCannotBeReadCountAsAbsentAndAreReported)
+{
+    TempDir dir;
+    makeFile(dir / "kept", 100);
+    makeFolder(dir / "locked");
+    makeFile(dir / "locked/inside", 1000);
+    makeFolder(dir / "blind");
+    makeFile(dir / "blind/\xff", 10000);
+    makeFolder(dir / "ok");
+    makeFile(dir / "ok/file", 7);
+    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0300), 0); // cannot be listed
+    ASSERT_EQ(::chmod((dir / "blind").c_str(), 0444), 0); // listed, but no entry can be examined
+
+    const std::string report = test::unprivileged([&](std::ostream& out) {
+        for (const unsigned threads : {1U, 3U}) {
+            std::vector<std::string> omitted;
+            Measurer measurer({threads,
+                [&](const Omission& o) {
+                    omitted.push_back(
+                        (o.kind == Omission::Kind::Unlistable ? "unlistable " : "unexaminable ")
+                        + o.path + " " + std::to_string(o.error));
+                },
+                {}});
+            const std::optional<ByteCount> total = measurer.paths({{dir.path() + "/"}});
+            std::sort(omitted.begin(), omitted.end());
+            out << "total " << total.value_or(0) << "\n";
+            for (const std::string& line : omitted)
+                out << line << "\n";
+        }
+    });
+    const std::string eacces = " " + std::to_string(EACCES) + "\n";
+    const std::string once = "total 107\n" + ("unexaminable " + dir.path() + "/blind/\xff" + eacces)
+        + ("unlistable " + dir.path() + "/locked" + eacces);
+    EXPECT_EQ(report, once + once);
+}
+
+} // namespace
+} // namespace tarvix
