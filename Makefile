@@ -47,6 +47,7 @@ format-check: deps
 
 bench: build
 	$(BUILD)/bench/bench_conversion
+	$(BUILD)/bench/bench_window
 
 # Folder measuring against du on a tree of 300,000 files; about a minute, not run by CI.
 bench-measure: build

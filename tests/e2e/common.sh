@@ -1,0 +1,52 @@
+# SPDX-License-Identifier: MIT
+# Helpers for end-to-end tests of the real binary on an X server (xvfb-run). Every wait polls
+# against a deadline, so a slow machine only takes longer.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts the program in the background; sets app_pid.
+start_app() {
+    "$@" &
+    app_pid=$!
+    trap 'kill "$app_pid" 2>/dev/null || true' EXIT
+}
+
+# Prints the id of the program's visible window titled "Tarvix" once it is mapped.
+wait_for_window() {
+    local deadline=$((SECONDS + 60)) id
+    while ((SECONDS < deadline)); do
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
+        id=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tarvix$' 2>/dev/null | head -n 1)
+        if [[ -n $id ]]; then
+            echo "$id"
+            return
+        fi
+        sleep 0.1
+    done
+    fail "no window titled Tarvix appeared"
+}
+
+# Prints the width and height of a window's client area.
+client_size() {
+    xwininfo -id "$1" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }'
+}
+
+# Asks a window to close as a window manager's close button does.
+close_window() {
+    python3 "$(dirname "${BASH_SOURCE[0]}")/wmdelete.py" "$1"
+}
+
+# Waits for the program to end; sets app_code to its exit code.
+wait_for_exit() {
+    local deadline=$((SECONDS + 60))
+    while kill -0 "$app_pid" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "the program did not end"
+        sleep 0.1
+    done
+    app_code=0
+    wait "$app_pid" || app_code=$?
+    trap - EXIT
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The real window on an X server: it appears titled "Tarvix" with a 614 x 355 client area, and
+# closing it ends the program with exit code 0. Usage: window.sh TARVIX-BINARY
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+start_app "$1"
+window=$(wait_for_window)
+size=$(client_size "$window")
+[[ $size == 614x355 ]] || fail "client area is $size, not 614x355"
+
+close_window "$window"
+wait_for_exit
+[[ $app_code == 0 ]] || fail "exit code $app_code after closing the window"
+echo "PASS: window $window, client area $size, exit code $app_code"

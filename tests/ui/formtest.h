@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/conversion.h"
+#include "core/units.h"
+#include "inttextbox.h"
+#include "tarvix.h"
+
+#include <QStringList>
+#include <QTest>
+#include <memory>
+
+namespace tarvix::test {
+
+/// A main window on screen and active, as the user finds it after start.
+inline std::unique_ptr<MainForm> shownForm()
+{
+    auto form = std::make_unique<MainForm>();
+    form->show();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        return nullptr;
+    return form;
+}
+
+/// What the 28 fields show, in catalogue order.
+inline QStringList fieldTexts(const MainForm& form)
+{
+    QStringList texts;
+    for (const Unit& u : catalogue)
+        texts << form.fieldOf(u.id)->text();
+    return texts;
+}
+
+/// What the 28 fields show once edited shows editedText, read as count.
+inline QStringList textsFor(ByteCount count, UID edited, const QString& editedText)
+{
+    QStringList texts;
+    for (const Unit& u : catalogue)
+        texts << (u.id == edited ? editedText : QString::fromStdString(countToText(u.id, count)));
+    return texts;
+}
+
+/// The unit named name ("KibiByte").
+inline UID unitNamed(const QString& name)
+{
+    for (const Unit& u : catalogue)
+        if (QString::fromUtf8(u.name.data(), u.name.size()) == name)
+            return u.id;
+    qFatal("no unit named %s", qPrintable(name));
+}
+
+} // namespace tarvix::test

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: MIT
+#include "inttextbox.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+#include <algorithm>
+
+using tarvix::IntTextBox;
+
+class IntTextBoxTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<IntTextBox> box;
+
+    // The field as the user finds it: text, and the caret at caret with length characters from
+    // there selected.
+    void prepare(const QString& text, int caret, int length = 0)
+    {
+        box->setText(text);
+        box->setSelection(caret, length);
+        if (length == 0)
+            box->setCursorPosition(caret);
+    }
+
+private slots:
+    void init()
+    {
+        box = std::make_unique<IntTextBox>();
+        box->setEntryLimit(19);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    }
+
+    void cleanup() { box.reset(); }
+
+    void keyFilter_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("shows");
+        QTest::addColumn<QString>("selection");
+
+        const Qt::KeyboardModifiers none;
+        const auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
+        // clang-format off
+        row("digit appended")            << "12"  << 2 << 0 << int(Qt::Key_5) << "5" << none << "125" << "";
+        row("keypad digit")              << "12"  << 2 << 0 << int(Qt::Key_7) << "7" << Qt::KeyboardModifiers(Qt::KeypadModifier) << "127" << "";
+        row("digit replaces selection")  << "0"   << 0 << 1 << int(Qt::Key_7) << "7" << none << "7" << "";
+        row("zero into empty")           << ""    << 0 << 0 << int(Qt::Key_0) << "0" << none << "" << "";
+        row("zero into selected zero")   << "0"   << 0 << 1 << int(Qt::Key_0) << "0" << none << "0" << "0";
+        row("zero after zero")           << "0"   << 1 << 0 << int(Qt::Key_0) << "0" << none << "0" << "";
+        row("zero into zeros")           << "00"  << 2 << 0 << int(Qt::Key_0) << "0" << none << "00" << "";
+        row("digit after zero")          << "0"   << 1 << 0 << int(Qt::Key_5) << "5" << none << "05" << "";
+        row("leading zero before digit") << "5"   << 0 << 0 << int(Qt::Key_0) << "0" << none << "05" << "";
+        row("zero at start of 12")       << "12"  << 0 << 0 << int(Qt::Key_0) << "0" << none << "012" << "";
+        row("zero inside 12")            << "12"  << 1 << 0 << int(Qt::Key_0) << "0" << none << "102" << "";
+        row("zero after 12")             << "12"  << 2 << 0 << int(Qt::Key_0) << "0" << none << "120" << "";
+        row("point")                     << "1"   << 1 << 0 << int(Qt::Key_Period) << "." << none << "1." << "";
+        row("keypad point")              << "1"   << 1 << 0 << int(Qt::Key_Period) << "." << Qt::KeyboardModifiers(Qt::KeypadModifier) << "1." << "";
+        row("point replaces zero")       << "0"   << 0 << 1 << int(Qt::Key_Period) << "." << none << "." << "";
+        row("second point")              << "1.5" << 3 << 0 << int(Qt::Key_Period) << "." << none << "1.5" << "";
+        row("point over selected point") << "1.5" << 1 << 2 << int(Qt::Key_Period) << "." << none << "1.5" << ".5";
+        row("backspace")                 << "12"  << 2 << 0 << int(Qt::Key_Backspace) << "\b" << none << "1" << "";
+        row("delete")                    << "12"  << 0 << 0 << int(Qt::Key_Delete) << "\x7f" << none << "2" << "";
+        row("shift+home selects")        << "12"  << 2 << 0 << int(Qt::Key_Home) << "" << Qt::KeyboardModifiers(Qt::ShiftModifier) << "12" << "12";
+        row("ctrl+a passes")             << "12"  << 2 << 0 << int(Qt::Key_A) << "\x01" << Qt::KeyboardModifiers(Qt::ControlModifier) << "12" << "12";
+        row("letter e")                  << "12"  << 2 << 0 << int(Qt::Key_E) << "e" << none << "12" << "";
+        row("minus")                     << "12"  << 0 << 0 << int(Qt::Key_Minus) << "-" << none << "12" << "";
+        row("plus")                      << "12"  << 0 << 0 << int(Qt::Key_Plus) << "+" << none << "12" << "";
+        row("space")                     << "12"  << 2 << 0 << int(Qt::Key_Space) << " " << none << "12" << "";
+        row("comma")                     << "12"  << 2 << 0 << int(Qt::Key_Comma) << "," << none << "12" << "";
+        row("enter")                     << "12"  << 2 << 0 << int(Qt::Key_Return) << "\r" << none << "12" << "";
+        row("escape")                    << "12"  << 2 << 0 << int(Qt::Key_Escape) << "\x1b" << none << "12" << "";
+        row("shift+3")                   << "12"  << 2 << 0 << int(Qt::Key_NumberSign) << "#" << Qt::KeyboardModifiers(Qt::ShiftModifier) << "12" << "";
+        row("shift+backspace")           << "12"  << 2 << 0 << int(Qt::Key_Backspace) << "\b" << Qt::KeyboardModifiers(Qt::ShiftModifier) << "12" << "";
+        row("shift+c")                   << "12"  << 2 << 0 << int(Qt::Key_C) << "C" << Qt::KeyboardModifiers(Qt::ShiftModifier) << "12" << "";
+        row("c resets")                  << "12"  << 1 << 0 << int(Qt::Key_C) << "c" << none << "0" << "0";
+        row("c with caps lock resets")   << "1.5" << 3 << 0 << int(Qt::Key_C) << "C" << none << "0" << "0";
+        // clang-format on
+    }
+
+    void keyFilter()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, caret);
+        QFETCH(int, selected);
+        QFETCH(int, key);
+        QFETCH(QString, typed);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        prepare(start, caret, selected);
+
+        QTest::sendKeyEvent(QTest::Click, box.get(), Qt::Key(key), typed, modifiers);
+
+        QTEST(box->text(), "shows");
+        QTEST(box->selectedText(), "selection");
+    }
+
+    void typingStopsAtTheLimit()
+    {
+        prepare("", 0);
+        QTest::keyClicks(box.get(), "123456789123456789123");
+        QCOMPARE(box->text(), "1234567891234567891");
+
+        // A full field still takes a digit in place of a selected one.
+        box->setSelection(0, 1);
+        QTest::keyClick(box.get(), Qt::Key_9);
+        QCOMPARE(box->text(), "9234567891234567891");
+    }
+
+    // Ctrl+V, Shift+Insert and the context menu keep the first characters that fit.
+    void pastesAreCutToFit_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("shows");
+
+        const QString digits25 = "1234567890123456789012345";
+        // clang-format off
+        QTest::newRow("into empty")         << ""                    << 0  << 0 << digits25 << "1234567890123456789";
+        QTest::newRow("around a selection") << "a12b"                << 1  << 2 << digits25 << "a12345678901234567b";
+        QTest::newRow("short paste whole")  << "5"                   << 1  << 0 << "x."     << "5x.";
+        QTest::newRow("full field")         << "1234567890123456789" << 3  << 0 << "7"      << "1234567890123456789";
+        QTest::newRow("no half character")  << "123456789012345678"  << 18 << 0 << QString::fromUtf8("\U0001F600") << "123456789012345678";
+        // clang-format on
+    }
+
+    void pastesAreCutToFit()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, caret);
+        QFETCH(int, selected);
+        QFETCH(QString, clipboard);
+        QGuiApplication::clipboard()->setText(clipboard);
+
+        prepare(start, caret, selected);
+        QTest::keyClick(box.get(), Qt::Key_V, Qt::ControlModifier);
+        QTEST(box->text(), "shows");
+
+        prepare(start, caret, selected);
+        QTest::keyClick(box.get(), Qt::Key_Insert, Qt::ShiftModifier);
+        QTEST(box->text(), "shows");
+
+        prepare(start, caret, selected);
+        QContextMenuEvent menuEvent(
+            QContextMenuEvent::Keyboard, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(box.get(), &menuEvent);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        const QList<QAction*> actions = menu->actions();
+        const auto paste = std::find_if(actions.begin(), actions.end(),
+            [](QAction* action) { return action->text().startsWith("&Paste"); });
+        QVERIFY(paste != actions.end());
+        (*paste)->trigger();
+        menu->close();
+        QTEST(box->text(), "shows");
+    }
+
+    // What the program writes is never cut; typing into such a text is refused, deleting is not.
+    void programWritesAreNotCut()
+    {
+        const QString bits = "147573952589676412920";
+        box->setText(bits);
+        QCOMPARE(box->text(), bits);
+
+        QTest::keyClick(box.get(), Qt::Key_End);
+        QTest::keyClick(box.get(), Qt::Key_5);
+        QCOMPARE(box->text(), bits);
+        QTest::keyClick(box.get(), Qt::Key_Backspace);
+        QCOMPARE(box->text(), bits.chopped(1));
+    }
+};
+
+QTEST_MAIN(IntTextBoxTest)
+#include "inttextbox_test.moc"

@@ -1,0 +1,307 @@
+// SPDX-License-Identifier: MIT
+// The window's layout and its own commands.
+#include "formtest.h"
+#include "helptext.h"
+#include "modal.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+using namespace tarvix;
+using namespace tarvix::test;
+
+namespace {
+
+struct Placed {
+    const char* name;
+    QRect bounds;
+};
+
+// Every control, in creation order, where the window must put it.
+// clang-format off
+const Placed layout[] = {
+    {"editByte", {4, 28, 160, 20}},       {"editKibiByte", {4, 52, 160, 20}},
+    {"editMebiByte", {4, 76, 160, 20}},   {"editGibiByte", {4, 100, 160, 20}},
+    {"editTebiByte", {4, 124, 160, 20}},  {"editKiloByte", {208, 52, 160, 20}},
+    {"editMegaByte", {208, 76, 160, 20}}, {"editGigaByte", {208, 100, 160, 20}},
+    {"editTeraByte", {208, 124, 160, 20}}, {"editBit", {412, 28, 160, 20}},
+    {"editKibiBit", {412, 52, 160, 20}},  {"editMebiBit", {412, 76, 160, 20}},
+    {"editGibiBit", {412, 100, 160, 20}}, {"editTebiBit", {412, 124, 160, 20}},
+    {"editCD74", {4, 180, 160, 20}},      {"editCD80", {4, 204, 160, 20}},
+    {"editDVDPSL", {208, 180, 160, 20}},  {"editDVDMSL", {208, 204, 160, 20}},
+    {"editDVDPDL", {208, 228, 160, 20}},  {"editDVDMDL", {208, 252, 160, 20}},
+    {"editDVDRAMSL", {412, 180, 160, 20}}, {"editDVDRAMDL", {412, 204, 160, 20}},
+    {"editBluRaySL", {4, 276, 160, 20}},  {"editBluRayDL", {4, 300, 160, 20}},
+    {"editFloppy", {208, 300, 160, 20}},  {"editHDDVDSL", {412, 252, 160, 20}},
+    {"editHDDVDDL", {412, 276, 160, 20}}, {"editHDDVDRAM", {412, 300, 160, 20}},
+    {"buttonHelp", {204, 328, 96, 24}},   {"buttonClear", {308, 328, 96, 24}},
+    {"buttonClipboard", {412, 328, 96, 24}}, {"buttonSave", {516, 328, 96, 24}},
+    {"checkOnTop", {4, 328, 116, 24}},    {"checkSlim", {248, 28, 84, 20}},
+    {"labelTopBinary", {4, 4, 160, 20}},  {"labelTopDecimal", {208, 4, 160, 20}},
+    {"labelTopBit", {412, 4, 160, 20}},   {"labelTopCD", {4, 156, 160, 20}},
+    {"labelTopDVD", {208, 156, 160, 20}}, {"labelTopDVDRAM", {412, 156, 160, 20}},
+    {"labelTopBluRay", {4, 252, 160, 20}}, {"labelTopFloppy", {208, 276, 160, 20}},
+    {"labelTopHDDVD", {412, 228, 160, 20}},
+    {"labelByte", {164, 28, 40, 20}},     {"labelKibiByte", {164, 52, 40, 20}},
+    {"labelMebiByte", {164, 76, 40, 20}}, {"labelGibiByte", {164, 100, 40, 20}},
+    {"labelTebiByte", {164, 124, 40, 20}}, {"labelKiloByte", {368, 52, 40, 20}},
+    {"labelMegaByte", {368, 76, 40, 20}}, {"labelGigaByte", {368, 100, 40, 20}},
+    {"labelTeraByte", {368, 124, 40, 20}}, {"labelBit", {572, 28, 40, 20}},
+    {"labelKibiBit", {572, 52, 40, 20}},  {"labelMebiBit", {572, 76, 40, 20}},
+    {"labelGibiBit", {572, 100, 40, 20}}, {"labelTebiBit", {572, 124, 40, 20}},
+    {"labelCD74", {164, 180, 40, 20}},    {"labelCD80", {164, 204, 40, 20}},
+    {"labelDVDPSL", {368, 180, 40, 20}},  {"labelDVDMSL", {368, 204, 40, 20}},
+    {"labelDVDRAMSL", {572, 180, 40, 20}}, {"labelHDDVDSL", {572, 252, 40, 20}},
+    {"labelHDDVDDL", {572, 276, 40, 20}}, {"labelBluRaySL", {164, 276, 40, 20}},
+    {"labelBluRayDL", {164, 300, 40, 20}}, {"labelFloppy", {368, 300, 40, 20}},
+    {"labelHDDVDRAM", {572, 300, 40, 20}}, {"labelDVDPDL", {368, 228, 40, 20}},
+    {"labelDVDMDL", {368, 252, 40, 20}},  {"labelDVDRAMDL", {572, 204, 40, 20}},
+    {"labelFile", {572, 4, 40, 20}},
+};
+// clang-format on
+
+const QStringList upperFields = {"editByte", "editKibiByte", "editMebiByte", "editGibiByte",
+    "editTebiByte", "editKiloByte", "editMegaByte", "editGigaByte", "editTeraByte", "editBit",
+    "editKibiBit", "editMebiBit", "editGibiBit", "editTebiBit"};
+const QStringList lowerFields = {"editCD74", "editCD80", "editDVDPSL", "editDVDMSL", "editDVDPDL",
+    "editDVDMDL", "editDVDRAMSL", "editDVDRAMDL", "editBluRaySL", "editBluRayDL", "editFloppy",
+    "editHDDVDSL", "editHDDVDDL", "editHDDVDRAM"};
+const QStringList buttonsAndChecks
+    = {"buttonHelp", "buttonClear", "buttonClipboard", "buttonSave", "checkOnTop", "checkSlim"};
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MainForm> form;
+
+    QWidget* control(const QString& name) const
+    {
+        return form->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    }
+
+    // Where focus goes from the first field on, one Tab (or Shift+Tab) at a time.
+    QStringList focusTour(int steps, bool backwards = false) const
+    {
+        form->editByte->setFocus(Qt::OtherFocusReason);
+        QStringList visited;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        return visited;
+    }
+
+private slots:
+    void init()
+    {
+        form = shownForm();
+        QVERIFY(form != nullptr);
+    }
+
+    void cleanup() { form.reset(); }
+
+    void windowSettings()
+    {
+        QCOMPARE(form->windowTitle(), "Tarvix");
+        QCOMPARE(form->size(), QSize(614, 355));
+        QCOMPARE(form->minimumSize(), QSize(614, 355));
+        QCOMPARE(form->maximumSize(), QSize(614, 355));
+        const Qt::WindowFlags flags = form->windowHandle()->flags();
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowStaysOnTopHint));
+        QCOMPARE(form->palette().color(QPalette::Window), QColor(240, 240, 240));
+        QVERIFY(form->autoFillBackground());
+        QCOMPARE(form->font().family(), "Verdana");
+        QCOMPARE(form->font().pointSize(), 9);
+        // The frame is unknown before the window is first shown: the client size is centred.
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(form->pos(),
+            QPoint(area.left() + (area.width() - 614) / 2, area.top() + (area.height() - 355) / 2));
+        QVERIFY(form->windowIcon().availableSizes().contains(QSize(32, 32)));
+        QVERIFY(!form->checkOnTop->isChecked());
+        QVERIFY(!form->checkSlim->isChecked());
+    }
+
+    void controlsInCreationOrderAtTheirPlaces()
+    {
+        QStringList created;
+        for (QObject* child : form->children())
+            if (child->isWidgetType())
+                created << child->objectName();
+        QStringList expected;
+        for (const Placed& placed : layout)
+            expected << placed.name;
+        QCOMPARE(created, expected);
+
+        for (const Placed& placed : layout) {
+            QWidget* const widget = control(placed.name);
+            QVERIFY2(widget->isVisible(), placed.name);
+            QCOMPARE(widget->geometry(), placed.bounds);
+        }
+    }
+
+    void controlsShowTheirTextsInTheirFonts()
+    {
+        for (const Unit& u : catalogue) {
+            IntTextBox* const field = form->fieldOf(u.id);
+            QCOMPARE(field->objectName(), QString::fromUtf8(u.field.data(), u.field.size()));
+            QCOMPARE(field->font().family(), "Courier New");
+            QCOMPARE(field->font().pointSize(), 10);
+            QCOMPARE(field->entryLimit(), 19);
+            QLabel* const caption = form->captionOf(u.id);
+            QCOMPARE(caption->objectName(), QString::fromUtf8(u.caption.data(), u.caption.size()));
+            QCOMPARE(
+                caption->text(), QString::fromUtf8(u.captionText.data(), u.captionText.size()));
+            QCOMPARE(caption->font(), form->font());
+            QCOMPARE(caption->alignment(), Qt::AlignCenter);
+        }
+        const std::pair<QLabel*, const char*> headings[]
+            = {{form->labelTopBinary, "Binary (JEDEC)"}, {form->labelTopDecimal, "Decimal (SI)"},
+                {form->labelTopBit, "Bit (Binary)"}, {form->labelTopCD, "CD"},
+                {form->labelTopDVD, "DVD"}, {form->labelTopDVDRAM, "DVD-RAM"},
+                {form->labelTopBluRay, "Blu-Ray"}, {form->labelTopFloppy, "Floppy"},
+                {form->labelTopHDDVD, "HD-DVD"}};
+        for (const auto& [heading, text] : headings) {
+            QCOMPARE(heading->text(), text);
+            QCOMPARE(heading->font().family(), "Verdana");
+            QCOMPARE(heading->font().pointSize(), 10);
+            QVERIFY(heading->font().bold());
+            QCOMPARE(heading->alignment(), Qt::AlignCenter);
+        }
+        const std::pair<QAbstractButton*, const char*> buttons[]
+            = {{form->buttonHelp, "Help"}, {form->buttonClear, "Clear"},
+                {form->buttonClipboard, "Copy All"}, {form->buttonSave, "Save to File"},
+                {form->checkOnTop, "Always on Top"}, {form->checkSlim, "Slim Mode"}};
+        for (const auto& [button, text] : buttons) {
+            QCOMPARE(button->text(), text);
+            QCOMPARE(button->font(), form->font());
+        }
+        QCOMPARE(form->labelFile->text(), "File");
+        QCOMPARE(form->labelFile->alignment(), Qt::AlignCenter);
+        QCOMPARE(form->labelFile->frameStyle(), QFrame::Panel | QFrame::Sunken);
+        QVERIFY(form->labelFile->autoFillBackground());
+        QCOMPARE(form->labelFile->palette().color(QPalette::Window), QColor(Qt::white));
+    }
+
+    void tabFollowsCreationOrderAndSkipsLabels()
+    {
+        const QStringList expected = QStringList(upperFields.mid(1)) + lowerFields
+            + buttonsAndChecks + QStringList{"editByte"};
+        QCOMPARE(focusTour(int(expected.size())), expected);
+        QCOMPARE(focusTour(1, true), QStringList{"checkSlim"});
+    }
+
+    void slimModeTabSkipsTheLowerFields()
+    {
+        QTest::mouseClick(form->checkSlim, Qt::LeftButton);
+        const QStringList expected
+            = QStringList(upperFields.mid(1)) + buttonsAndChecks + QStringList{"editByte"};
+        QCOMPARE(focusTour(int(expected.size())), expected);
+    }
+
+    // Each click alternates between the two layouts; only the bottom edge of the window moves.
+    void slimModeToggles()
+    {
+        const QPoint corner = form->pos();
+        const int width = form->width();
+        for (int click = 1; click <= 4; ++click) {
+            QTest::mouseClick(form->checkSlim, Qt::LeftButton);
+            const bool slim = click % 2 == 1;
+            QCOMPARE(form->checkSlim->isChecked(), slim);
+            QCOMPARE(form->height(), slim ? 176 : 354);
+            QCOMPARE(form->pos(), corner);
+            QCOMPARE(form->width(), width);
+            for (QWidget* bottom : std::initializer_list<QWidget*>{form->buttonHelp,
+                     form->buttonClear, form->buttonClipboard, form->buttonSave, form->checkOnTop})
+                QCOMPARE(bottom->y(), slim ? 150 : 328);
+            for (const QString& name : lowerFields)
+                QCOMPARE(control(name)->isEnabled(), !slim);
+            for (const QString& name : upperFields)
+                QVERIFY(control(name)->isEnabled());
+            for (QLabel* heading : {form->labelTopCD, form->labelTopDVD, form->labelTopDVDRAM})
+                QCOMPARE(heading->isVisible(), !slim);
+            QVERIFY(form->labelTopBluRay->isVisible());
+            QCOMPARE(form->checkSlim->geometry(), QRect(248, 28, 84, 20));
+        }
+    }
+
+    // The window's own record and the native window agree, and the native window is the same one
+    // at the same place.
+    void alwaysOnTopKeepsTheWindow()
+    {
+        const WId native = form->winId();
+        const QRect geometry = form->geometry();
+        for (bool onTop : {true, false}) {
+            QTest::mouseClick(form->checkOnTop, Qt::LeftButton);
+            QCOMPARE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+            QCOMPARE(form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+            QCOMPARE(form->winId(), native);
+            QCOMPARE(form->geometry(), geometry);
+            QVERIFY(form->isVisible());
+        }
+    }
+
+    void helpShowsTheTextAndBlocksTheWindow()
+    {
+        form->editKibiByte->setText("5");
+        QString byteWhileOpen;
+        BoxAnswer answer("OK", [&] {
+            // Through the window system, which holds back input to a window a modal box blocks.
+            QTest::mouseClick(
+                form->windowHandle(), Qt::LeftButton, {}, form->buttonClear->geometry().center());
+            byteWhileOpen = form->editByte->text();
+        });
+        QTest::mouseClick(form->buttonHelp, Qt::LeftButton);
+
+        QVERIFY(answer.answered());
+        QCOMPARE(byteWhileOpen, "5120");
+        QCOMPARE(answer.seen.title, "Help");
+        QCOMPARE(answer.seen.text, QString::fromUtf8(helpText.data(), helpText.size()));
+        QCOMPARE(answer.seen.text.count('\n'), 18);
+        QCOMPARE(answer.seen.text.section('\n', 8, 8), "Hot Keys: ");
+        QCOMPARE(answer.seen.icon, QMessageBox::NoIcon);
+        QCOMPARE(answer.seen.buttons, QStringList{"OK"});
+        QCOMPARE(answer.seen.owner, form.get());
+
+        QTest::mouseClick(
+            form->windowHandle(), Qt::LeftButton, {}, form->buttonClear->geometry().center());
+        QCOMPARE(form->editByte->text(), "0");
+    }
+
+    void hintsOnEntering()
+    {
+        const auto enter = [](QWidget* widget) {
+            QTest::mouseMove(widget);
+            return widget->toolTip();
+        };
+        QCOMPARE(form->editByte->toolTip(), ""); // nothing before the pointer first came
+        for (const Unit& u : catalogue) {
+            const QString hint = QString::fromUtf8(u.hint.data(), u.hint.size());
+            QCOMPARE(enter(form->fieldOf(u.id)), hint);
+            QCOMPARE(enter(form->captionOf(u.id)), hint);
+        }
+        const std::pair<QWidget*, const char*> commands[]
+            = {{form->buttonClear, "Click to clear all edit fields (Keyboard: C)"},
+                {form->buttonClipboard, "Click to copy all results to clipboard"},
+                {form->buttonSave, "Click to save all results to a text file"},
+                {form->buttonHelp, "Click to view Help"},
+                {form->checkOnTop, "Check to keep window on top of all others"},
+                {form->checkSlim, "Check to shrink the size of the window"}};
+        for (const auto& [widget, hint] : commands)
+            QCOMPARE(enter(widget), hint);
+        for (QWidget* bare : std::initializer_list<QWidget*>{
+                 form->labelTopBinary, form->labelTopHDDVD, form->labelFile})
+            QCOMPARE(enter(bare), "");
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"

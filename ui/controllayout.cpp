@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: MIT
+// The window's settings and its 72 controls, at fixed places.
+#include "inttextbox.h"
+#include "qtext.h"
+#include "tarvix.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRect>
+#include <QScreen>
+#include <array>
+#include <string_view>
+#include <variant>
+
+namespace tarvix {
+namespace {
+
+enum class Kind { UnitField, Button, CheckBox, Heading, Caption, FileLabel };
+
+using Member = std::variant<std::monostate, QPushButton * MainForm::*, QCheckBox * MainForm::*,
+    QLabel * MainForm::*>;
+
+struct Row {
+    Kind kind;
+    UID unit; // unit fields and captions, which take their names and texts from the catalogue
+    Member member; // every other control
+    std::string_view name;
+    std::string_view text;
+    QRect bounds;
+};
+
+constexpr Row field(UID id, int left, int top)
+{
+    return {Kind::UnitField, id, {}, unit(id).field, {}, {left, top, 160, 20}};
+}
+constexpr Row button(
+    QPushButton* MainForm::*member, std::string_view name, std::string_view text, int left)
+{
+    return {Kind::Button, {}, member, name, text, {left, 328, 96, 24}};
+}
+constexpr Row check(
+    QCheckBox* MainForm::*member, std::string_view name, std::string_view text, QRect bounds)
+{
+    return {Kind::CheckBox, {}, member, name, text, bounds};
+}
+constexpr Row heading(
+    QLabel* MainForm::*member, std::string_view name, std::string_view text, int left, int top)
+{
+    return {Kind::Heading, {}, member, name, text, {left, top, 160, 20}};
+}
+constexpr Row caption(UID id, int left, int top)
+{
+    return {Kind::Caption, id, {}, unit(id).caption, unit(id).captionText, {left, top, 40, 20}};
+}
+
+using M = MainForm;
+
+// In creation order, which is also the Tab order.
+const std::array<Row, 72> controlTable{{
+    field(UID::Byte, 4, 28),
+    field(UID::KibiByte, 4, 52),
+    field(UID::MebiByte, 4, 76),
+    field(UID::GibiByte, 4, 100),
+    field(UID::TebiByte, 4, 124),
+    field(UID::KiloByte, 208, 52),
+    field(UID::MegaByte, 208, 76),
+    field(UID::GigaByte, 208, 100),
+    field(UID::TeraByte, 208, 124),
+    field(UID::Bit, 412, 28),
+    field(UID::KibiBit, 412, 52),
+    field(UID::MebiBit, 412, 76),
+    field(UID::GibiBit, 412, 100),
+    field(UID::TebiBit, 412, 124),
+    field(UID::CD74, 4, 180),
+    field(UID::CD80, 4, 204),
+    field(UID::DVDPSL, 208, 180),
+    field(UID::DVDMSL, 208, 204),
+    field(UID::DVDPDL, 208, 228),
+    field(UID::DVDMDL, 208, 252),
+    field(UID::DVDRAMSL, 412, 180),
+    field(UID::DVDRAMDL, 412, 204),
+    field(UID::BluRaySL, 4, 276),
+    field(UID::BluRayDL, 4, 300),
+    field(UID::Floppy, 208, 300),
+    field(UID::HDDVDSL, 412, 252),
+    field(UID::HDDVDDL, 412, 276),
+    field(UID::HDDVDRAM, 412, 300),
+    button(&M::buttonHelp, "buttonHelp", "Help", 204),
+    button(&M::buttonClear, "buttonClear", "Clear", 308),
+    button(&M::buttonClipboard, "buttonClipboard", "Copy All", 412),
+    button(&M::buttonSave, "buttonSave", "Save to File", 516),
+    check(&M::checkOnTop, "checkOnTop", "Always on Top", {4, 328, 116, 24}),
+    check(&M::checkSlim, "checkSlim", "Slim Mode", {248, 28, 84, 20}),
+    heading(&M::labelTopBinary, "labelTopBinary", "Binary (JEDEC)", 4, 4),
+    heading(&M::labelTopDecimal, "labelTopDecimal", "Decimal (SI)", 208, 4),
+    heading(&M::labelTopBit, "labelTopBit", "Bit (Binary)", 412, 4),
+    heading(&M::labelTopCD, "labelTopCD", "CD", 4, 156),
+    heading(&M::labelTopDVD, "labelTopDVD", "DVD", 208, 156),
+    heading(&M::labelTopDVDRAM, "labelTopDVDRAM", "DVD-RAM", 412, 156),
+    heading(&M::labelTopBluRay, "labelTopBluRay", "Blu-Ray", 4, 252),
+    heading(&M::labelTopFloppy, "labelTopFloppy", "Floppy", 208, 276),
+    heading(&M::labelTopHDDVD, "labelTopHDDVD", "HD-DVD", 412, 228),
+    caption(UID::Byte, 164, 28),
+    caption(UID::KibiByte, 164, 52),
+    caption(UID::MebiByte, 164, 76),
+    caption(UID::GibiByte, 164, 100),
+    caption(UID::TebiByte, 164, 124),
+    caption(UID::KiloByte, 368, 52),
+    caption(UID::MegaByte, 368, 76),
+    caption(UID::GigaByte, 368, 100),
+    caption(UID::TeraByte, 368, 124),
+    caption(UID::Bit, 572, 28),
+    caption(UID::KibiBit, 572, 52),
+    caption(UID::MebiBit, 572, 76),
+    caption(UID::GibiBit, 572, 100),
+    caption(UID::TebiBit, 572, 124),
+    caption(UID::CD74, 164, 180),
+    caption(UID::CD80, 164, 204),
+    caption(UID::DVDPSL, 368, 180),
+    caption(UID::DVDMSL, 368, 204),
+    caption(UID::DVDRAMSL, 572, 180),
+    caption(UID::HDDVDSL, 572, 252),
+    caption(UID::HDDVDDL, 572, 276),
+    caption(UID::BluRaySL, 164, 276),
+    caption(UID::BluRayDL, 164, 300),
+    caption(UID::Floppy, 368, 300),
+    caption(UID::HDDVDRAM, 572, 300),
+    caption(UID::DVDPDL, 368, 228),
+    caption(UID::DVDMDL, 368, 252),
+    caption(UID::DVDRAMDL, 572, 204),
+    {Kind::FileLabel, {}, &M::labelFile, "labelFile", "File", {572, 4, 40, 20}},
+}};
+
+constexpr int clientWidth = 614;
+constexpr int clientHeight = 355;
+constexpr int entryLimit = 19; // 19 typed digits stay below the largest byte count in any unit
+
+QLabel* centredLabel(MainForm* form, const Row& row)
+{
+    auto* label = new QLabel(form);
+    label->setObjectName(toQString(row.name));
+    label->setText(toQString(row.text));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+void MainForm::buildControls()
+{
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(240, 240, 240));
+    setPalette(background);
+    setAutoFillBackground(true);
+    setFont(QFont(QStringLiteral("Verdana"), 9));
+    // Without a maximize button; a fixed size leaves no border to drag.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Tarvix"));
+    setFixedSize(clientWidth, clientHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.left() + (area.width() - clientWidth) / 2,
+            area.top() + (area.height() - clientHeight) / 2);
+    }
+
+    const QFont fieldFont(QStringLiteral("Courier New"), 10);
+    QFont headingFont(QStringLiteral("Verdana"), 10);
+    headingFont.setBold(true);
+    for (const Row& row : controlTable) {
+        QWidget* control = nullptr;
+        switch (row.kind) {
+        case Kind::UnitField: {
+            auto* edit = new IntTextBox(this);
+            edit->setObjectName(toQString(row.name));
+            edit->setFont(fieldFont);
+            edit->setEntryLimit(entryLimit);
+            this->*unitControls[indexOf(row.unit)].field = edit;
+            control = edit;
+            break;
+        }
+        case Kind::Button: {
+            auto* button = new QPushButton(this);
+            button->setObjectName(toQString(row.name));
+            button->setText(toQString(row.text));
+            this->*std::get<QPushButton * MainForm::*>(row.member) = button;
+            control = button;
+            break;
+        }
+        case Kind::CheckBox: {
+            auto* box = new QCheckBox(this);
+            box->setObjectName(toQString(row.name));
+            box->setText(toQString(row.text));
+            this->*std::get<QCheckBox * MainForm::*>(row.member) = box;
+            control = box;
+            break;
+        }
+        case Kind::Heading: {
+            QLabel* const label = centredLabel(this, row);
+            label->setFont(headingFont);
+            this->*std::get<QLabel * MainForm::*>(row.member) = label;
+            control = label;
+            break;
+        }
+        case Kind::Caption: {
+            QLabel* const label = centredLabel(this, row);
+            this->*unitControls[indexOf(row.unit)].caption = label;
+            control = label;
+            break;
+        }
+        case Kind::FileLabel: {
+            QLabel* const label = centredLabel(this, row);
+            QPalette white = label->palette();
+            white.setColor(QPalette::Window, Qt::white);
+            label->setPalette(white);
+            label->setAutoFillBackground(true);
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            this->*std::get<QLabel * MainForm::*>(row.member) = label;
+            control = label;
+            break;
+        }
+        }
+        control->setGeometry(row.bounds);
+    }
+}
+
+} // namespace tarvix

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+#include "inttextbox.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <algorithm>
+
+namespace tarvix {
+namespace {
+
+enum class Reaction { Pass, Reset, Reject };
+
+// Decided from the typed character, as the toolkit gives no layout-independent key code.
+Reaction reactionTo(const QKeyEvent& event, const QString& current)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+        return Reaction::Pass;
+    // Navigation keys produce no character, or on some platforms a control character.
+    const QString typed = event.text();
+    if (typed.isEmpty() || event.key() == Qt::Key_Delete || event.key() == Qt::Key_Tab
+        || event.key() == Qt::Key_Backtab)
+        return Reaction::Pass;
+    if (modifiers & Qt::ShiftModifier || typed.size() != 1)
+        return Reaction::Reject;
+    const QChar c = typed.front();
+    if (c >= u'1' && c <= u'9')
+        return Reaction::Pass;
+    if (c == u'0') {
+        const bool onlyZeros
+            = std::all_of(current.begin(), current.end(), [](QChar d) { return d == u'0'; });
+        return onlyZeros ? Reaction::Reject : Reaction::Pass;
+    }
+    if (c == u'.')
+        return current.contains(u'.') ? Reaction::Reject : Reaction::Pass;
+    if (c == u'\b')
+        return Reaction::Pass;
+    if (c == u'c' || c == u'C') // C with Caps Lock on arrives as "C" without Shift
+        return Reaction::Reset;
+    return Reaction::Reject;
+}
+
+// Whether the line edit would insert the event's text, as it does for printable characters
+// unless Ctrl is held without Alt.
+bool insertsText(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    return !event.text().isEmpty() && event.text().front().isPrint()
+        && (!(modifiers & Qt::ControlModifier) || modifiers & Qt::AltModifier);
+}
+
+} // namespace
+
+IntTextBox::IntTextBox(QWidget* parent)
+    : QLineEdit(parent)
+{
+    // An input method would insert its text without a key press, past the filter; a dropped text
+    // would pass the entry limit. Both are input this field does not take.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setAcceptDrops(false);
+}
+
+void IntTextBox::pasteFitting()
+{
+    insertFitting(QGuiApplication::clipboard()->text());
+}
+
+void IntTextBox::insertFitting(const QString& insertion)
+{
+    if (isReadOnly() || (insertion.isEmpty() && !hasSelectedText()))
+        return;
+    const qsizetype room = entryLimit_ - (text().size() - selectionLength());
+    if (room <= 0)
+        return;
+    QString fitting = insertion.left(room);
+    if (fitting.size() < insertion.size() && fitting.back().isHighSurrogate())
+        fitting.chop(1); // never half a character
+    insert(fitting);
+}
+
+void IntTextBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        pasteFitting();
+        return;
+    }
+    switch (reactionTo(*event, text())) {
+    case Reaction::Pass:
+        if (insertsText(*event)
+            && text().size() - selectionLength() + event->text().size() > entryLimit_)
+            return;
+        QLineEdit::keyPressEvent(event);
+        return;
+    case Reaction::Reset:
+        setText(QStringLiteral("0"));
+        if (testAttribute(Qt::WA_WState_Created))
+            selectAll();
+        return;
+    case Reaction::Reject:
+        return;
+    }
+}
+
+void IntTextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The standard menu's paste entry is the one connected to the line edit's own, unlimited
+    // paste; the toolkit connects it by signature, so only its meta-methods can take it away.
+    static const QMetaMethod triggered = QMetaMethod::fromSignal(&QAction::triggered);
+    static const QMetaMethod unlimitedPaste
+        = QLineEdit::staticMetaObject.method(QLineEdit::staticMetaObject.indexOfSlot("paste()"));
+    QMenu* const menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        if (disconnect(action, triggered, this, unlimitedPaste))
+            connect(action, &QAction::triggered, this, &IntTextBox::pasteFitting);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void IntTextBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the X11 selection.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        insertFitting(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+} // namespace tarvix

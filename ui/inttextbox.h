@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QLineEdit>
+
+namespace tarvix {
+
+/// A unit field's text box: lets the user type decimal digits and one point, resets itself to
+/// "0" on the C key, and limits what is typed or pasted, never what the program sets.
+class IntTextBox : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit IntTextBox(QWidget* parent = nullptr);
+
+    /// The most characters the user can bring in by typing or pasting.
+    void setEntryLimit(int characters) { entryLimit_ = characters; }
+    int entryLimit() const { return entryLimit_; }
+
+    /// Pastes as much of the clipboard text as the entry limit leaves room for.
+    void pasteFitting();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void insertFitting(const QString& insertion);
+
+    int entryLimit_ = 32767; // the toolkit's own default
+};
+
+} // namespace tarvix

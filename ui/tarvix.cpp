@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: MIT
+#include "tarvix.h"
+
+#include "controlevents.h"
+#include "core/numberformat.h"
+#include "eventguard.h"
+#include "helptext.h"
+#include "inttextbox.h"
+#include "qtext.h"
+#include "tooltip.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QWindow>
+#include <algorithm>
+#include <span>
+
+namespace tarvix {
+namespace {
+
+constexpr int slimClientHeight = 176;
+constexpr int normalClientHeight = 354; // one less than at start-up
+constexpr int bottomRowOffset = 26; // from the bottom row's top to the client area's bottom
+
+// The media units: the block below the first 14 fields that slim mode cuts off.
+constexpr auto lowerBlock = std::span(unitFieldList).subspan(indexOf(UID::CD74));
+
+bool onScreen(const QWidget* control)
+{
+    return control->testAttribute(Qt::WA_WState_Created);
+}
+
+} // namespace
+
+// clang-format off
+const std::array<MainForm::UnitControls, unitCount> MainForm::unitControls {{
+    {&MainForm::editByte,     &MainForm::labelByte},
+    {&MainForm::editKibiByte, &MainForm::labelKibiByte},
+    {&MainForm::editMebiByte, &MainForm::labelMebiByte},
+    {&MainForm::editGibiByte, &MainForm::labelGibiByte},
+    {&MainForm::editTebiByte, &MainForm::labelTebiByte},
+    {&MainForm::editKiloByte, &MainForm::labelKiloByte},
+    {&MainForm::editMegaByte, &MainForm::labelMegaByte},
+    {&MainForm::editGigaByte, &MainForm::labelGigaByte},
+    {&MainForm::editTeraByte, &MainForm::labelTeraByte},
+    {&MainForm::editBit,      &MainForm::labelBit},
+    {&MainForm::editKibiBit,  &MainForm::labelKibiBit},
+    {&MainForm::editMebiBit,  &MainForm::labelMebiBit},
+    {&MainForm::editGibiBit,  &MainForm::labelGibiBit},
+    {&MainForm::editTebiBit,  &MainForm::labelTebiBit},
+    {&MainForm::editCD74,     &MainForm::labelCD74},
+    {&MainForm::editCD80,     &MainForm::labelCD80},
+    {&MainForm::editDVDPSL,   &MainForm::labelDVDPSL},
+    {&MainForm::editDVDMSL,   &MainForm::labelDVDMSL},
+    {&MainForm::editDVDPDL,   &MainForm::labelDVDPDL},
+    {&MainForm::editDVDMDL,   &MainForm::labelDVDMDL},
+    {&MainForm::editDVDRAMSL, &MainForm::labelDVDRAMSL},
+    {&MainForm::editDVDRAMDL, &MainForm::labelDVDRAMDL},
+    {&MainForm::editBluRaySL, &MainForm::labelBluRaySL},
+    {&MainForm::editBluRayDL, &MainForm::labelBluRayDL},
+    {&MainForm::editFloppy,   &MainForm::labelFloppy},
+    {&MainForm::editHDDVDSL,  &MainForm::labelHDDVDSL},
+    {&MainForm::editHDDVDDL,  &MainForm::labelHDDVDDL},
+    {&MainForm::editHDDVDRAM, &MainForm::labelHDDVDRAM},
+}};
+// clang-format on
+
+MainForm::MainForm()
+{
+    buildControls();
+    wireEvents();
+}
+
+MainForm::~MainForm() = default;
+
+IntTextBox* MainForm::fieldOf(UID unit) const
+{
+    return this->*unitControls[indexOf(unit)].field;
+}
+
+QLabel* MainForm::captionOf(UID unit) const
+{
+    return this->*unitControls[indexOf(unit)].caption;
+}
+
+std::string MainForm::expandNumber(std::string_view text) const
+{
+    return tarvix::expandNumber(text);
+}
+
+void MainForm::wireEvents()
+{
+    setWindowIcon(QIcon(QStringLiteral(":/tarvix.png")));
+
+    for (UID id : unitFieldList)
+        new editFuncs(this, fieldOf(id));
+
+    const auto hint = [this](QWidget* control, std::string_view hintText) {
+        connect(ControlEvents::of(control), &ControlEvents::entered, this,
+            [this, control, text = toQString(hintText)] {
+                runGuarded([&] { toolTip->setToolTip(control, text); });
+            });
+    };
+    for (UID id : unitFieldList)
+        hint(fieldOf(id), unit(id).hint);
+    for (UID id : unitFieldList)
+        hint(captionOf(id), unit(id).hint);
+    hint(buttonClear, "Click to clear all edit fields (Keyboard: C)");
+    hint(buttonClipboard, "Click to copy all results to clipboard");
+    hint(buttonSave, "Click to save all results to a text file");
+    hint(buttonHelp, "Click to view Help");
+    hint(checkOnTop, "Check to keep window on top of all others");
+    hint(checkSlim, "Check to shrink the size of the window");
+
+    connect(buttonClear, &QPushButton::clicked, this, guarded(this, &MainForm::clearClick));
+    connect(buttonHelp, &QPushButton::clicked, this, guarded(this, &MainForm::helpClick));
+    connect(checkOnTop, &QCheckBox::clicked, this, guarded(this, &MainForm::onTopClick));
+    connect(checkSlim, &QCheckBox::clicked, this, guarded(this, &MainForm::slimClick));
+
+    toolTip = new ToolTip(this);
+
+    clearAll();
+}
+
+void MainForm::convertField(IntTextBox* field)
+{
+    if (conversionGuard)
+        return;
+    conversionGuard = true;
+    const auto clearGuard = qScopeGuard([this] { conversionGuard = false; });
+
+    ByteCount count = 0;
+    if (field->text().isEmpty()) {
+        field->setText(QStringLiteral("0"));
+        if (onScreen(field))
+            field->selectAll(); // so that the next digit replaces the zero
+    } else {
+        const auto found = std::find_if(unitFieldList.begin(), unitFieldList.end(),
+            [&](UID id) { return fieldOf(id) == field; });
+        if (found == unitFieldList.end())
+            return;
+        count = textToCount(*found, toUtf8(field->text()));
+    }
+    updateFields(count, field);
+}
+
+void MainForm::updateFields(ByteCount count, IntTextBox* edited)
+{
+    // All texts first, then all writes in the same order: the formatting runs back to back
+    // instead of between the toolkit's text layouts, which measurably costs less.
+    std::array<QString, unitCount> texts;
+    for (std::size_t i = 0; i < unitCount; ++i)
+        if (fieldOf(unitFieldList[i]) != edited)
+            texts[i] = toQString(countToText(unitFieldList[i], count));
+    for (std::size_t i = 0; i < unitCount; ++i)
+        if (IntTextBox* const field = fieldOf(unitFieldList[i]); field != edited)
+            field->setText(texts[i]);
+}
+
+void MainForm::clearClick()
+{
+    clearAll();
+}
+
+void MainForm::helpClick()
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Help"), toQString(helpText),
+        QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void MainForm::onTopClick()
+{
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, checkOnTop->isChecked());
+    // QWidget::setWindowFlags would hide and re-create a shown window, which may then come
+    // back elsewhere: tell the native window only, and keep the widget's record in step.
+    overrideWindowFlags(flags);
+    if (QWindow* const window = windowHandle())
+        window->setFlags(flags);
+}
+
+void MainForm::slimClick()
+{
+    const bool slim = checkSlim->isChecked();
+    const int clientHeight = slim ? slimClientHeight : normalClientHeight;
+    setFixedHeight(clientHeight);
+    for (UID id : lowerBlock)
+        fieldOf(id)->setEnabled(!slim);
+    for (QLabel* heading : {labelTopCD, labelTopDVD, labelTopDVDRAM})
+        heading->setVisible(!slim);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             buttonClear, buttonClipboard, buttonSave, buttonHelp, checkOnTop})
+        control->move(control->x(), clientHeight - bottomRowOffset);
+}
+
+void MainForm::clearAll()
+{
+    for (UID id : unitFieldList)
+        fieldOf(id)->setText(QStringLiteral("0"));
+}
+
+MainForm::editFuncs::editFuncs(MainForm* form, IntTextBox* field)
+    : QObject(form)
+    , field(field)
+    , form(form)
+{
+    connect(ControlEvents::of(field), &ControlEvents::clicked, this,
+        guarded(this, &editFuncs::fieldClicked));
+    // A text set before the window is on screen is only stored, as the toolkit's text changed
+    // event is not raised before then: the fields start at "0" without a conversion.
+    connect(field, &QLineEdit::textChanged, this, [this] {
+        if (onScreen(this->field))
+            runGuarded([this] { fieldTextChanged(); });
+    });
+}
+
+void MainForm::editFuncs::fieldClicked()
+{
+    if (selectedOnce)
+        return;
+    if (onScreen(field))
+        field->selectAll();
+    selectedOnce = true;
+}
+
+void MainForm::editFuncs::fieldTextChanged()
+{
+    form->convertField(field);
+}
+
+} // namespace tarvix

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/conversion.h"
+#include "core/units.h"
+
+#include <QObject>
+#include <QWidget>
+#include <array>
+#include <string>
+#include <string_view>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace tarvix {
+
+class IntTextBox;
+class ToolTip;
+
+/// The one window: a field per unit, each showing the same quantity in its own unit.
+class MainForm : public QWidget {
+    Q_OBJECT
+
+public:
+    using UID = tarvix::UID;
+    class editFuncs;
+
+    MainForm();
+    ~MainForm() override;
+
+    // The controls, in creation order; the window owns them.
+    IntTextBox* editByte = nullptr;
+    IntTextBox* editKibiByte = nullptr;
+    IntTextBox* editMebiByte = nullptr;
+    IntTextBox* editGibiByte = nullptr;
+    IntTextBox* editTebiByte = nullptr;
+    IntTextBox* editKiloByte = nullptr;
+    IntTextBox* editMegaByte = nullptr;
+    IntTextBox* editGigaByte = nullptr;
+    IntTextBox* editTeraByte = nullptr;
+    IntTextBox* editBit = nullptr;
+    IntTextBox* editKibiBit = nullptr;
+    IntTextBox* editMebiBit = nullptr;
+    IntTextBox* editGibiBit = nullptr;
+    IntTextBox* editTebiBit = nullptr;
+    IntTextBox* editCD74 = nullptr;
+    IntTextBox* editCD80 = nullptr;
+    IntTextBox* editDVDPSL = nullptr;
+    IntTextBox* editDVDMSL = nullptr;
+    IntTextBox* editDVDPDL = nullptr;
+    IntTextBox* editDVDMDL = nullptr;
+    IntTextBox* editDVDRAMSL = nullptr;
+    IntTextBox* editDVDRAMDL = nullptr;
+    IntTextBox* editBluRaySL = nullptr;
+    IntTextBox* editBluRayDL = nullptr;
+    IntTextBox* editFloppy = nullptr;
+    IntTextBox* editHDDVDSL = nullptr;
+    IntTextBox* editHDDVDDL = nullptr;
+    IntTextBox* editHDDVDRAM = nullptr;
+    QPushButton* buttonHelp = nullptr;
+    QPushButton* buttonClear = nullptr;
+    QPushButton* buttonClipboard = nullptr;
+    QPushButton* buttonSave = nullptr;
+    QCheckBox* checkOnTop = nullptr;
+    QCheckBox* checkSlim = nullptr;
+    QLabel* labelTopBinary = nullptr;
+    QLabel* labelTopDecimal = nullptr;
+    QLabel* labelTopBit = nullptr;
+    QLabel* labelTopCD = nullptr;
+    QLabel* labelTopDVD = nullptr;
+    QLabel* labelTopDVDRAM = nullptr;
+    QLabel* labelTopBluRay = nullptr;
+    QLabel* labelTopFloppy = nullptr;
+    QLabel* labelTopHDDVD = nullptr;
+    QLabel* labelByte = nullptr;
+    QLabel* labelKibiByte = nullptr;
+    QLabel* labelMebiByte = nullptr;
+    QLabel* labelGibiByte = nullptr;
+    QLabel* labelTebiByte = nullptr;
+    QLabel* labelKiloByte = nullptr;
+    QLabel* labelMegaByte = nullptr;
+    QLabel* labelGigaByte = nullptr;
+    QLabel* labelTeraByte = nullptr;
+    QLabel* labelBit = nullptr;
+    QLabel* labelKibiBit = nullptr;
+    QLabel* labelMebiBit = nullptr;
+    QLabel* labelGibiBit = nullptr;
+    QLabel* labelTebiBit = nullptr;
+    QLabel* labelCD74 = nullptr;
+    QLabel* labelCD80 = nullptr;
+    QLabel* labelDVDPSL = nullptr;
+    QLabel* labelDVDMSL = nullptr;
+    QLabel* labelDVDRAMSL = nullptr;
+    QLabel* labelHDDVDSL = nullptr;
+    QLabel* labelHDDVDDL = nullptr;
+    QLabel* labelBluRaySL = nullptr;
+    QLabel* labelBluRayDL = nullptr;
+    QLabel* labelFloppy = nullptr;
+    QLabel* labelHDDVDRAM = nullptr;
+    QLabel* labelDVDPDL = nullptr;
+    QLabel* labelDVDMDL = nullptr;
+    QLabel* labelDVDRAMDL = nullptr;
+    QLabel* labelFile = nullptr;
+    ToolTip* toolTip = nullptr; // created by wireEvents
+
+    IntTextBox* fieldOf(UID unit) const;
+    QLabel* captionOf(UID unit) const;
+
+    virtual std::string expandNumber(std::string_view text) const;
+    virtual void wireEvents();
+    virtual void convertField(IntTextBox* field);
+    virtual void updateFields(ByteCount count, IntTextBox* edited);
+    virtual void clearClick();
+    virtual void helpClick();
+    virtual void onTopClick();
+    virtual void slimClick();
+    virtual void clearAll();
+
+private:
+    struct UnitControls {
+        IntTextBox* MainForm::*field;
+        QLabel* MainForm::*caption;
+    };
+    static const std::array<UnitControls, unitCount> unitControls; // catalogue order
+
+    void buildControls();
+
+    bool conversionGuard = false; // set while convertField runs
+};
+
+/// Connects one unit field's events to the window.
+class MainForm::editFuncs : public QObject {
+public:
+    editFuncs(MainForm* form, IntTextBox* field);
+
+    IntTextBox* const field;
+    bool selectedOnce = false;
+    MainForm* const form;
+
+    virtual void fieldClicked();
+    virtual void fieldTextChanged();
+};
+
+} // namespace tarvix
