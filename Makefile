@@ -2,12 +2,14 @@
 BUILD    ?= build
 ASAN     ?= build-asan
 FUZZ     ?= build-fuzz
+PACKAGE  ?= build-package
 JOBS     ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 
 CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIX_WERROR=ON
 
-.PHONY: all deps build run test sanitize fuzz format format-check bench bench-measure clean
+.PHONY: all deps build run test sanitize fuzz package package-check format format-check bench \
+    bench-measure clean
 
 all: build
 
@@ -39,6 +41,23 @@ fuzz: deps
 	$(FUZZ)/tests/fuzz/fuzz_conversion -max_total_time=$(FUZZ_SECONDS) -max_len=64 \
 	    -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus tests/fuzz/corpus
 
+# The Debian package, from a Release build with Debian's own hardening flags, in the
+# repository root as tarvix_VERSION_ARCH.deb.
+package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+package: deps
+	cmake -S . -B $(PACKAGE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DTARVIX_WERROR=ON -DBUILD_TESTING=OFF -DTARVIX_BENCH=OFF \
+	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(PACKAGE) -j $(JOBS)
+	rm -f $(PACKAGE)/tarvix_*.deb tarvix_*.deb
+	cd $(PACKAGE) && cpack
+	cp $(PACKAGE)/tarvix_*.deb .
+
+# Installs the package onto this machine, checks it and removes it again.
+package-check: package
+	scripts/package-check tarvix_*.deb
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs -r clang-format -i
 
@@ -54,4 +73,4 @@ bench-measure: build
 	bench/measure.sh $(BUILD)/cli/tarvix-cli
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(PACKAGE) tarvix_*.deb

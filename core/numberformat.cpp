@@ -3,57 +3,146 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 namespace tarvix {
 namespace {
 
-// True when value is exactly (2q + 1) * 5 * 10^(X - 6) with 10^5 <= q < 10^6: its seventh
-// significant digit is 5 and nothing follows it. Written as m * 2^e with m odd, that means
-// e == X - 6 and m * 5^(5 - X) == 2q + 1, so the test needs no decimal expansion.
-bool isSixDigitTie(long double value)
+__extension__ using Wide = unsigned __int128;
+
+// A finite, positive value as mantissa * 2^exponent, the mantissa's top bit set.
+struct Binary {
+    std::uint64_t mantissa;
+    int exponent;
+};
+
+Binary binaryOf(long double value)
 {
     int exponent = 0;
     const long double fraction = std::frexp(value, &exponent);
-    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    exponent -= 64;
-    const int zeros = std::countr_zero(mantissa);
-    mantissa >>= zeros;
-    exponent += zeros;
+    return {static_cast<std::uint64_t>(std::ldexp(fraction, 64)), exponent - 64};
+}
 
-    const int decimalExponent = exponent + 6;
-    constexpr std::uint64_t lowest = 2 * 100000 + 1;
-    constexpr std::uint64_t highest = 2 * 1000000 - 1;
-    std::uint64_t odd = mantissa;
-    if (decimalExponent >= 5) {
-        for (int i = 5; i < decimalExponent; ++i) {
-            if (odd % 5 != 0)
-                return false;
-            odd /= 5;
+// Any value, through glibc. It rounds ties to even, but only a value whose decimal exponent lies
+// from -4 to 23 can be a six-digit tie: (2q + 1) * 5 * 10^(X - 6) needs 5^(X - 5) < 2^64 / 2q
+// above and 5^(5 - X) <= 2q below, and roundedToSixDigits takes every such value itself.
+std::string printedGeneralFormat(long double value)
+{
+    std::array<char, 32> buffer{};
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%Lg", value);
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+constexpr std::array<std::uint64_t, 20> powersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{1};
+    for (std::size_t i = 1; i < powers.size(); ++i)
+        powers[i] = powers[i - 1] * 10;
+    return powers;
+}();
+
+int bitWidth(Wide value)
+{
+    const auto high = static_cast<std::uint64_t>(value >> 64);
+    return high != 0 ? 64 + std::bit_width(high)
+                     : std::bit_width(static_cast<std::uint64_t>(value));
+}
+
+// The value rounded half up to six significant digits: digits * 10^(exponent - 5).
+struct SixDigits {
+    std::uint64_t digits; // 100000 to 999999
+    int exponent;
+};
+
+// Exact in 128-bit integers: value * 10^(5 - X) = m * 2^e * 10^(5 - X) is split into its whole
+// part and a rest that is compared with one half. Empty where the terms do not fit, far outside
+// what the units produce.
+std::optional<SixDigits> roundedToSixDigits(Binary binary)
+{
+    // 2^(e + 63) <= value < 2^(e + 64): the estimate is the decimal exponent or one below it.
+    int decimalExponent
+        = static_cast<int>(std::floor((binary.exponent + 63) * 0.30102999566398120));
+    for (int attempt = 0; attempt < 2; ++attempt, ++decimalExponent) {
+        const int scale = 5 - decimalExponent;
+        if (scale >= static_cast<int>(powersOfTen.size())
+            || -scale >= static_cast<int>(powersOfTen.size()))
+            return std::nullopt;
+        Wide numerator = binary.mantissa;
+        Wide denominator = 1;
+        if (scale >= 0)
+            numerator *= powersOfTen[static_cast<std::size_t>(scale)];
+        else
+            denominator = powersOfTen[static_cast<std::size_t>(-scale)];
+        if (binary.exponent >= 0) {
+            if (bitWidth(numerator) + binary.exponent > 127)
+                return std::nullopt;
+            numerator <<= binary.exponent;
+        } else {
+            if (bitWidth(denominator) - binary.exponent > 127)
+                return std::nullopt;
+            denominator <<= -binary.exponent;
         }
-    } else {
-        for (int i = decimalExponent; i < 5; ++i) {
-            if (odd > highest)
-                return false;
-            odd *= 5;
-        }
+        const Wide whole = numerator / denominator;
+        if (whole >= 1000000)
+            continue;
+        const Wide rest = numerator % denominator;
+        auto digits = static_cast<std::uint64_t>(whole) + (2 * rest >= denominator ? 1 : 0);
+        if (digits == 1000000) // 999999.5 and above carry into a seventh digit
+            return SixDigits{100000, decimalExponent + 1};
+        return SixDigits{digits, decimalExponent};
     }
-    return odd >= lowest && odd <= highest;
+    return std::nullopt;
+}
+
+std::string textOf(SixDigits rounded)
+{
+    std::array<char, 6> digits{};
+    std::to_chars(digits.data(), digits.data() + digits.size(), rounded.digits);
+    std::size_t significant = digits.size();
+    while (digits[significant - 1] == '0')
+        --significant;
+    const int exponent = rounded.exponent;
+
+    std::string text;
+    if (exponent < -4 || exponent >= 6) {
+        text += digits[0];
+        if (significant > 1)
+            text.append(1, '.').append(digits.data() + 1, significant - 1);
+        text += exponent < 0 ? "e-" : "e+";
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10)
+            text += '0';
+        std::array<char, 4> magnitudeDigits{};
+        const auto end
+            = std::to_chars(magnitudeDigits.begin(), magnitudeDigits.end(), magnitude).ptr;
+        text.append(magnitudeDigits.begin(), end);
+    } else if (exponent >= 0) {
+        const auto whole = static_cast<std::size_t>(exponent) + 1;
+        text.append(digits.data(), whole);
+        if (significant > whole)
+            text.append(1, '.').append(digits.data() + whole, significant - whole);
+    } else {
+        text.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0');
+        text.append(digits.data(), significant);
+    }
+    return text;
 }
 
 } // namespace
 
 std::string generalFormat(long double value)
 {
-    // glibc prints the exact expansion rounded to nearest with ties to even; a tie nudged one
-    // step up rounds up, and no other boundary lies within one step of a tie.
-    if (value > 0 && std::isfinite(value) && isSixDigitTie(value))
-        value = std::nextafter(value, HUGE_VALL);
-    std::array<char, 32> buffer{};
-    const int length = std::snprintf(buffer.data(), buffer.size(), "%Lg", value);
-    return std::string(buffer.data(), static_cast<std::size_t>(length));
+    if (value == 0)
+        return "0";
+    if (value > 0 && std::isfinite(value)) {
+        if (const std::optional<SixDigits> rounded = roundedToSixDigits(binaryOf(value)))
+            return textOf(*rounded);
+    }
+    return printedGeneralFormat(value);
 }
 
 std::string expandNumber(std::string_view text)

@@ -2,6 +2,7 @@
 // Measuring chosen and dropped files into the Byte field.
 #include "backgroundmeasure.h"
 #include "core/failure.h"
+#include "errorbox.h"
 #include "inttextbox.h"
 #include "localpaths.h"
 #include "qtext.h"
@@ -11,25 +12,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <exception>
 #include <span>
 
 namespace tarvix {
-namespace {
-
-// Owned by the active window; right after the chooser closed, the window system may not have
-// made any window active again yet, and the box belongs to the window that opened the chooser.
-void showErrorBox(QWidget* window, const QString& text)
-{
-    QWidget* const active = QApplication::activeWindow();
-    QMessageBox box(
-        QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, active ? active : window);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
-} // namespace
 
 void MainForm::fileClick()
 {
@@ -48,15 +34,15 @@ void MainForm::openFile()
             total = measureInBackground(
                 this, measurer, [&] { return measurer.files(*chosen); }, measuring.progressDelay);
         } catch (const Failure& failure) {
-            showErrorBox(this, QStringLiteral("Failed to open file: ") + toQString(failure.what()));
+            showErrorBox(QStringLiteral("Failed to open file: ") + toQString(failure.what()), this);
             return;
         }
         if (total)
             editByte->setText(toQString(decimalText(*total)));
     } catch (const std::exception& e) {
-        showErrorBox(this, QStringLiteral("Failed openFile: ") + toQString(e.what()));
+        showErrorBox(QStringLiteral("Failed openFile: ") + toQString(e.what()), this);
     } catch (...) {
-        showErrorBox(this, QStringLiteral("Failed openFile: Unknown error"));
+        showErrorBox(QStringLiteral("Failed openFile: Unknown error"), this);
     }
 }
 

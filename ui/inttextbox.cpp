@@ -83,6 +83,22 @@ void IntTextBox::insertFitting(const QString& insertion)
     insert(fitting);
 }
 
+bool IntTextBox::event(QEvent* event)
+{
+    // A character typed without Ctrl or Alt is never a shortcut in this window, and the key
+    // filter decides on it: claiming it at once spares the line edit its walk through every
+    // standard key binding on each keystroke.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && key->text().size() == 1
+            && key->text().front().isPrint()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void IntTextBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Paste)) {
@@ -91,9 +107,16 @@ void IntTextBox::keyPressEvent(QKeyEvent* event)
     }
     switch (reactionTo(*event, text())) {
     case Reaction::Pass:
-        if (insertsText(*event)
-            && text().size() - selectionLength() + event->text().size() > entryLimit_)
-            return;
+        if (insertsText(*event)) {
+            if (text().size() - selectionLength() + event->text().size() > entryLimit_)
+                return;
+            // A digit or the point: inserted as the line edit would, without its walk through
+            // every standard key binding first. The key's release restarts the caret's blinking.
+            if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                insert(event->text());
+                return;
+            }
+        }
         QLineEdit::keyPressEvent(event);
         return;
     case Reaction::Reset:

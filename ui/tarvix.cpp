@@ -4,15 +4,21 @@
 #include "controlevents.h"
 #include "core/numberformat.h"
 #include "dropevents.h"
+#include "errorbox.h"
 #include "eventguard.h"
 #include "helptext.h"
 #include "inttextbox.h"
+#include "io/outputfile.h"
+#include "io/report.h"
 #include "qtext.h"
 #include "tooltip.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
@@ -20,6 +26,8 @@
 #include <QScopeGuard>
 #include <QWindow>
 #include <algorithm>
+#include <exception>
+#include <optional>
 #include <span>
 
 namespace tarvix {
@@ -120,6 +128,8 @@ void MainForm::wireEvents()
     hint(checkSlim, "Check to shrink the size of the window");
 
     connect(buttonClear, &QPushButton::clicked, this, guarded(this, &MainForm::clearClick));
+    connect(buttonSave, &QPushButton::clicked, this, guarded(this, &MainForm::saveToFile));
+    connect(buttonClipboard, &QPushButton::clicked, this, guarded(this, &MainForm::copyAll));
     connect(buttonHelp, &QPushButton::clicked, this, guarded(this, &MainForm::helpClick));
     connect(checkOnTop, &QCheckBox::clicked, this, guarded(this, &MainForm::onTopClick));
     connect(checkSlim, &QCheckBox::clicked, this, guarded(this, &MainForm::slimClick));
@@ -176,6 +186,23 @@ void MainForm::clearClick()
     clearAll();
 }
 
+void MainForm::saveToFile()
+{
+    const QString path = askReportFileName();
+    if (!path.isEmpty())
+        writeReportFile(path);
+}
+
+void MainForm::copyAll()
+{
+    try {
+        // Qt hands the text to a clipboard manager at exit, where one runs.
+        QGuiApplication::clipboard()->setText(toQString(buildReport()));
+    } catch (const std::exception& e) {
+        showErrorBox("Error copying to clipboard\nError: " + QString::fromUtf8(e.what()));
+    }
+}
+
 void MainForm::helpClick()
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Help"), toQString(helpText),
@@ -207,6 +234,56 @@ void MainForm::slimClick()
     for (QWidget* control : std::initializer_list<QWidget*>{
              buttonClear, buttonClipboard, buttonSave, buttonHelp, checkOnTop})
         control->move(control->x(), clientHeight - bottomRowOffset);
+}
+
+QString MainForm::askReportFileName()
+{
+    try {
+        QFileDialog dialog(QApplication::activeWindow());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        dialog.selectFile(QStringLiteral("Tarvix.txt"));
+        const QStringList filters{
+            QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")};
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.front());
+        dialog.setWindowTitle(QStringLiteral("Save results to text file..."));
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        const QStringList chosen = dialog.selectedFiles();
+        return chosen.isEmpty() ? QString() : chosen.front();
+    } catch (const std::exception& e) {
+        showErrorBox("Failed to create save dialog\nError: " + QString::fromUtf8(e.what()));
+        return {};
+    }
+}
+
+void MainForm::writeReportFile(const QString& path)
+{
+    std::optional<OutputFile> file;
+    try {
+        file.emplace(QFile::encodeName(path).toStdString());
+    } catch (const std::exception& e) {
+        showErrorBox("Failed to open file\nError: " + QString::fromUtf8(e.what()));
+        return;
+    }
+    // Built only now, so that an existing file is already empty whatever happens next.
+    try {
+        file->write(buildReport());
+        file->close();
+    } catch (const std::exception& e) {
+        showErrorBox("Error writing to file\nError: " + QString::fromUtf8(e.what()));
+    }
+}
+
+std::string MainForm::buildReport() const
+{
+    FieldTexts texts;
+    for (const Unit& u : catalogue)
+        texts[indexOf(u.id)] = toUtf8(fieldOf(u.id)->text());
+    return reportText(texts);
 }
 
 void MainForm::clearAll()

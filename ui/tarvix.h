@@ -6,6 +6,7 @@
 #include "io/measure.h"
 
 #include <QObject>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <chrono>
@@ -119,9 +120,16 @@ public:
     virtual void convertField(IntTextBox* field);
     virtual void updateFields(ByteCount count, IntTextBox* edited);
     virtual void clearClick();
+    virtual void saveToFile();
+    virtual void copyAll();
     virtual void helpClick();
     virtual void onTopClick();
     virtual void slimClick();
+    /// The path chosen in the save dialog, or an empty text.
+    virtual QString askReportFileName();
+    virtual void writeReportFile(const QString& path);
+    /// The results report of what the fields show now.
+    virtual std::string buildReport() const;
     virtual void clearAll();
 
     // File size import (fileimport.cpp). filesOfPath and filesOfFolder run on the measuring

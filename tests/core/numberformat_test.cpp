@@ -46,6 +46,9 @@ const FormatCase generalFormatCases[] = {
     {"SixDigitsStayFixed", 999999.0L, "999999"},
     {"SmallestFixed", 0.0001L, "0.0001"},
     {"LargestCountInKiBit", 144115188075855872.0L, "1.44115e+17"},
+    {"TieAtTheHighestPossibleExponent", 1.000005e23L, "1.00001e+23"},
+    {"FarAboveAnyUnit", 1e30L, "1e+30"},
+    {"FarBelowAnyUnit", 1.5e-30L, "1.5e-30"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Format, GeneralFormat, testing::ValuesIn(generalFormatCases),
