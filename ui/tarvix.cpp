@@ -178,7 +178,7 @@ void MainForm::updateFields(ByteCount count, IntTextBox* edited)
             texts[i] = toQString(countToText(unitFieldList[i], count));
     for (std::size_t i = 0; i < unitCount; ++i)
         if (IntTextBox* const field = fieldOf(unitFieldList[i]); field != edited)
-            field->setText(texts[i]);
+            field->showText(texts[i]);
 }
 
 void MainForm::clearClick()
@@ -289,7 +289,7 @@ std::string MainForm::buildReport() const
 void MainForm::clearAll()
 {
     for (UID id : unitFieldList)
-        fieldOf(id)->setText(QStringLiteral("0"));
+        fieldOf(id)->showText(QStringLiteral("0"));
 }
 
 MainForm::editFuncs::editFuncs(MainForm* form, IntTextBox* field)
