@@ -4,7 +4,7 @@
 #include "cli/unitnames.h"
 #include "core/conversion.h"
 #include "core/failure.h"
-#include "io/fieldsync.h"
+#include "core/fieldtexts.h"
 #include "io/measure.h"
 #include "io/report.h"
 #include "io/systemerror.h"
