@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "cli.h"
 
+#include "cli/message.h"
 #include "cli/unitnames.h"
 #include "core/conversion.h"
 #include "core/failure.h"
-#include "io/fieldsync.h"
+#include "core/fieldtexts.h"
 #include "io/measure.h"
 #include "io/report.h"
 #include "io/systemerror.h"
@@ -98,13 +99,14 @@ int convert(std::string_view value, std::string_view unitName, std::ostream& out
 {
     const std::optional<UID> unit = unitNamed(unitName);
     if (!unit) {
-        err << "tarvix-cli: unknown unit " << unitName << " (tarvix-cli --units lists them)\n";
+        printMessage(
+            err, "unknown unit " + std::string(unitName) + " (tarvix-cli --units lists them)");
         return 2;
     }
     try {
         out << reportText(fieldTextsAfterEdit(*unit, value)) << '\n';
     } catch (const Failure& failure) {
-        err << "tarvix-cli: " << failure.what() << '\n';
+        printMessage(err, failure.what());
         return 1;
     }
     return 0;
@@ -119,17 +121,17 @@ int measure(std::span<const std::string_view> operands, std::ostream& out, std::
     MeasureOptions options;
     options.omitted = [&](const Omission& omission) {
         omitted = true;
-        err << "tarvix-cli: "
-            << (omission.kind == Omission::Kind::Unlistable ? "cannot read directory '"
-                                                            : "cannot access '")
-            << omission.path << "': " << systemErrorText(omission.error) << '\n';
+        printMessage(err,
+            (omission.kind == Omission::Kind::Unlistable ? "cannot read directory '"
+                                                         : "cannot access '")
+                + omission.path + "': " + systemErrorText(omission.error));
     };
     Measurer measurer(std::move(options));
     try {
         const ByteCount total = measurer.paths(paths).value_or(0);
         out << reportText(fieldTextsAfterEdit(UID::Byte, decimalText(total))) << '\n';
     } catch (const Failure& failure) {
-        err << "tarvix-cli: " << failure.what() << '\n';
+        printMessage(err, failure.what());
         return 1;
     }
     return omitted ? 1 : 0;
@@ -162,13 +164,13 @@ int runCli(std::span<const std::string_view> args, std::ostream& out, std::ostre
     std::string problem;
     const std::optional<Invocation> invocation = parse(args, problem);
     if (!invocation) {
-        err << "tarvix-cli: " << problem << " (" << usage << "; tarvix-cli --help for more)\n";
+        printMessage(err, problem + " (" + std::string(usage) + "; tarvix-cli --help for more)");
         return 2;
     }
     const int status = run(*invocation, out, err);
     // Output lost to a full disk must not pass for success.
     if (!out.flush()) {
-        err << "tarvix-cli: cannot write the output\n";
+        printMessage(err, "cannot write the output");
         return 1;
     }
     return status;

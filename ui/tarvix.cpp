@@ -2,6 +2,7 @@
 #include "tarvix.h"
 
 #include "controlevents.h"
+#include "core/fieldtexts.h"
 #include "core/numberformat.h"
 #include "dropevents.h"
 #include "errorbox.h"
@@ -12,6 +13,7 @@
 #include "io/report.h"
 #include "qtext.h"
 #include "tooltip.h"
+#include "windowshortcuts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,7 +27,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QWindow>
-#include <algorithm>
 #include <exception>
 #include <optional>
 #include <span>
@@ -98,6 +99,14 @@ QLabel* MainForm::captionOf(UID unit) const
     return this->*unitControls[indexOf(unit)].caption;
 }
 
+std::optional<UID> MainForm::unitOf(const IntTextBox* field) const
+{
+    for (const Unit& u : catalogue)
+        if (fieldOf(u.id) == field)
+            return u.id;
+    return std::nullopt;
+}
+
 std::string MainForm::expandNumber(std::string_view text) const
 {
     return tarvix::expandNumber(text);
@@ -140,6 +149,7 @@ void MainForm::wireEvents()
         [this](QDragMoveEvent* event) { runGuarded([&] { onDragOver(event); }); });
     connect(DropEvents::of(this), &DropEvents::dragDrop, this,
         [this](QDropEvent* event) { runGuarded([&] { onDragDrop(event); }); });
+    addWindowShortcuts(*this);
 
     toolTip = new ToolTip(this);
 
@@ -159,26 +169,22 @@ void MainForm::convertField(IntTextBox* field)
         if (onScreen(field))
             field->selectAll(); // so that the next digit replaces the zero
     } else {
-        const auto found = std::find_if(unitFieldList.begin(), unitFieldList.end(),
-            [&](UID id) { return fieldOf(id) == field; });
-        if (found == unitFieldList.end())
+        const std::optional<UID> unit = unitOf(field);
+        if (!unit)
             return;
-        count = textToCount(*found, toUtf8(field->text()));
+        count = textToCount(*unit, toUtf8(field->text()));
     }
     updateFields(count, field);
 }
 
 void MainForm::updateFields(ByteCount count, IntTextBox* edited)
 {
-    // All texts first, then all writes in the same order: the formatting runs back to back
-    // instead of between the toolkit's text layouts, which measurably costs less.
-    std::array<QString, unitCount> texts;
-    for (std::size_t i = 0; i < unitCount; ++i)
-        if (fieldOf(unitFieldList[i]) != edited)
-            texts[i] = toQString(countToText(unitFieldList[i], count));
-    for (std::size_t i = 0; i < unitCount; ++i)
-        if (IntTextBox* const field = fieldOf(unitFieldList[i]); field != edited)
-            field->showText(texts[i]);
+    // All texts first, then all writes: the formatting runs back to back instead of between the
+    // toolkit's text layouts, which measurably costs less.
+    const FieldTexts texts = fieldTexts(count, unitOf(edited));
+    for (UID id : unitFieldList)
+        if (IntTextBox* const field = fieldOf(id); field != edited)
+            field->showText(toQString(texts[indexOf(id)]));
 }
 
 void MainForm::clearClick()

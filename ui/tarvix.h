@@ -114,6 +114,8 @@ public:
 
     IntTextBox* fieldOf(UID unit) const;
     QLabel* captionOf(UID unit) const;
+    /// The unit whose field field is; nothing for any other control.
+    std::optional<UID> unitOf(const IntTextBox* field) const;
 
     virtual std::string expandNumber(std::string_view text) const;
     virtual void wireEvents();
