@@ -13,6 +13,7 @@
 #include "io/report.h"
 #include "qtext.h"
 #include "tooltip.h"
+#include "windowshortcuts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -164,6 +165,7 @@ void MainForm::wireEvents()
         [this](QDragMoveEvent* event) { runGuarded([&] { onDragOver(event); }); });
     connect(DropEvents::of(this), &DropEvents::dragDrop, this,
         [this](QDropEvent* event) { runGuarded([&] { onDragDrop(event); }); });
+    addWindowShortcuts(*this);
 
     toolTip = new ToolTip(this);
 
