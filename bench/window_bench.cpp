@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // One keystroke in a unit field, until the 27 other fields show their new texts, against
-// writing the same 27 texts into the fields: what the conversion adds to the toolkit's work.
+// writing the same 27 texts into the fields as the program writes them (each shown from its
+// first character): what the conversion adds to the toolkit's work.
 #include "core/conversion.h"
+#include "core/fieldtexts.h"
 #include "inttextbox.h"
 #include "tarvix.h"
 
@@ -66,16 +68,17 @@ void writes(benchmark::State& state)
     std::array<std::vector<std::pair<IntTextBox*, QString>>, digits.size()> texts;
     for (std::size_t d = 0; d < digits.size(); ++d) {
         const tarvix::ByteCount count = tarvix::textToCount(typedUnit, std::string(1, digits[d]));
+        const tarvix::FieldTexts shown = tarvix::fieldTexts(count, typedUnit);
         for (UID id : tarvix::unitFieldList)
             if (id != typedUnit)
                 texts[d].emplace_back(
-                    form->fieldOf(id), QString::fromStdString(tarvix::countToText(id, count)));
+                    form->fieldOf(id), QString::fromStdString(shown[tarvix::indexOf(id)]));
     }
     form->converting = false;
     std::size_t turn = 0;
     for (auto _ : state)
         for (const auto& [field, text] : texts[turn++ % texts.size()])
-            field->setText(text);
+            field->showText(text);
     form->converting = true;
 }
 

@@ -11,7 +11,7 @@
 #include "cli/valuehint.h"
 #include "core/conversion.h"
 #include "core/failure.h"
-#include "io/fieldsync.h"
+#include "core/fieldtexts.h"
 #include "io/measure.h"
 #include "io/systemerror.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/fieldtexts.h"
 #include "core/units.h"
-#include "io/fieldsync.h"
 
 #include <span>
 #include <string>

@@ -2,6 +2,7 @@
 #include "tarvix.h"
 
 #include "controlevents.h"
+#include "core/fieldtexts.h"
 #include "core/numberformat.h"
 #include "dropevents.h"
 #include "errorbox.h"
@@ -12,6 +13,7 @@
 #include "io/report.h"
 #include "qtext.h"
 #include "tooltip.h"
+#include "windowshortcuts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,7 +27,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QWindow>
-#include <algorithm>
 #include <exception>
 #include <optional>
 #include <span>
@@ -45,40 +46,56 @@ bool onScreen(const QWidget* control)
     return control->testAttribute(Qt::WA_WState_Created);
 }
 
+template <class Rows> constexpr bool inCatalogueOrder(const Rows& rows)
+{
+    if (rows.size() != unitCount)
+        return false;
+    for (std::size_t i = 0; i < unitCount; ++i)
+        if (rows[i].unit != catalogue[i].id)
+            return false;
+    return true;
+}
+
 } // namespace
 
-// clang-format off
-const std::array<MainForm::UnitControls, unitCount> MainForm::unitControls {{
-    {&MainForm::editByte,     &MainForm::labelByte},
-    {&MainForm::editKibiByte, &MainForm::labelKibiByte},
-    {&MainForm::editMebiByte, &MainForm::labelMebiByte},
-    {&MainForm::editGibiByte, &MainForm::labelGibiByte},
-    {&MainForm::editTebiByte, &MainForm::labelTebiByte},
-    {&MainForm::editKiloByte, &MainForm::labelKiloByte},
-    {&MainForm::editMegaByte, &MainForm::labelMegaByte},
-    {&MainForm::editGigaByte, &MainForm::labelGigaByte},
-    {&MainForm::editTeraByte, &MainForm::labelTeraByte},
-    {&MainForm::editBit,      &MainForm::labelBit},
-    {&MainForm::editKibiBit,  &MainForm::labelKibiBit},
-    {&MainForm::editMebiBit,  &MainForm::labelMebiBit},
-    {&MainForm::editGibiBit,  &MainForm::labelGibiBit},
-    {&MainForm::editTebiBit,  &MainForm::labelTebiBit},
-    {&MainForm::editCD74,     &MainForm::labelCD74},
-    {&MainForm::editCD80,     &MainForm::labelCD80},
-    {&MainForm::editDVDPSL,   &MainForm::labelDVDPSL},
-    {&MainForm::editDVDMSL,   &MainForm::labelDVDMSL},
-    {&MainForm::editDVDPDL,   &MainForm::labelDVDPDL},
-    {&MainForm::editDVDMDL,   &MainForm::labelDVDMDL},
-    {&MainForm::editDVDRAMSL, &MainForm::labelDVDRAMSL},
-    {&MainForm::editDVDRAMDL, &MainForm::labelDVDRAMDL},
-    {&MainForm::editBluRaySL, &MainForm::labelBluRaySL},
-    {&MainForm::editBluRayDL, &MainForm::labelBluRayDL},
-    {&MainForm::editFloppy,   &MainForm::labelFloppy},
-    {&MainForm::editHDDVDSL,  &MainForm::labelHDDVDSL},
-    {&MainForm::editHDDVDDL,  &MainForm::labelHDDVDDL},
-    {&MainForm::editHDDVDRAM, &MainForm::labelHDDVDRAM},
-}};
-// clang-format on
+// The compiler checks the table: a row left out, added or out of place fails the build.
+const std::array<MainForm::UnitControls, unitCount> MainForm::unitControls = [] {
+    // clang-format off
+    constexpr auto rows = std::to_array<UnitControls>({
+        {UID::Byte,     &MainForm::editByte,     &MainForm::labelByte},
+        {UID::KibiByte, &MainForm::editKibiByte, &MainForm::labelKibiByte},
+        {UID::MebiByte, &MainForm::editMebiByte, &MainForm::labelMebiByte},
+        {UID::GibiByte, &MainForm::editGibiByte, &MainForm::labelGibiByte},
+        {UID::TebiByte, &MainForm::editTebiByte, &MainForm::labelTebiByte},
+        {UID::KiloByte, &MainForm::editKiloByte, &MainForm::labelKiloByte},
+        {UID::MegaByte, &MainForm::editMegaByte, &MainForm::labelMegaByte},
+        {UID::GigaByte, &MainForm::editGigaByte, &MainForm::labelGigaByte},
+        {UID::TeraByte, &MainForm::editTeraByte, &MainForm::labelTeraByte},
+        {UID::Bit,      &MainForm::editBit,      &MainForm::labelBit},
+        {UID::KibiBit,  &MainForm::editKibiBit,  &MainForm::labelKibiBit},
+        {UID::MebiBit,  &MainForm::editMebiBit,  &MainForm::labelMebiBit},
+        {UID::GibiBit,  &MainForm::editGibiBit,  &MainForm::labelGibiBit},
+        {UID::TebiBit,  &MainForm::editTebiBit,  &MainForm::labelTebiBit},
+        {UID::CD74,     &MainForm::editCD74,     &MainForm::labelCD74},
+        {UID::CD80,     &MainForm::editCD80,     &MainForm::labelCD80},
+        {UID::DVDPSL,   &MainForm::editDVDPSL,   &MainForm::labelDVDPSL},
+        {UID::DVDMSL,   &MainForm::editDVDMSL,   &MainForm::labelDVDMSL},
+        {UID::DVDPDL,   &MainForm::editDVDPDL,   &MainForm::labelDVDPDL},
+        {UID::DVDMDL,   &MainForm::editDVDMDL,   &MainForm::labelDVDMDL},
+        {UID::DVDRAMSL, &MainForm::editDVDRAMSL, &MainForm::labelDVDRAMSL},
+        {UID::DVDRAMDL, &MainForm::editDVDRAMDL, &MainForm::labelDVDRAMDL},
+        {UID::BluRaySL, &MainForm::editBluRaySL, &MainForm::labelBluRaySL},
+        {UID::BluRayDL, &MainForm::editBluRayDL, &MainForm::labelBluRayDL},
+        {UID::Floppy,   &MainForm::editFloppy,   &MainForm::labelFloppy},
+        {UID::HDDVDSL,  &MainForm::editHDDVDSL,  &MainForm::labelHDDVDSL},
+        {UID::HDDVDDL,  &MainForm::editHDDVDDL,  &MainForm::labelHDDVDDL},
+        {UID::HDDVDRAM, &MainForm::editHDDVDRAM, &MainForm::labelHDDVDRAM},
+    });
+    // clang-format on
+    static_assert(rows.size() == unitCount, "one row per unit");
+    static_assert(inCatalogueOrder(rows), "rows in catalogue order");
+    return rows;
+}();
 
 MainForm::MainForm()
 {
@@ -96,6 +113,14 @@ IntTextBox* MainForm::fieldOf(UID unit) const
 QLabel* MainForm::captionOf(UID unit) const
 {
     return this->*unitControls[indexOf(unit)].caption;
+}
+
+std::optional<UID> MainForm::unitOf(const IntTextBox* field) const
+{
+    for (const Unit& u : catalogue)
+        if (fieldOf(u.id) == field)
+            return u.id;
+    return std::nullopt;
 }
 
 std::string MainForm::expandNumber(std::string_view text) const
@@ -140,6 +165,7 @@ void MainForm::wireEvents()
         [this](QDragMoveEvent* event) { runGuarded([&] { onDragOver(event); }); });
     connect(DropEvents::of(this), &DropEvents::dragDrop, this,
         [this](QDropEvent* event) { runGuarded([&] { onDragDrop(event); }); });
+    addWindowShortcuts(*this);
 
     toolTip = new ToolTip(this);
 
@@ -159,26 +185,22 @@ void MainForm::convertField(IntTextBox* field)
         if (onScreen(field))
             field->selectAll(); // so that the next digit replaces the zero
     } else {
-        const auto found = std::find_if(unitFieldList.begin(), unitFieldList.end(),
-            [&](UID id) { return fieldOf(id) == field; });
-        if (found == unitFieldList.end())
+        const std::optional<UID> unit = unitOf(field);
+        if (!unit)
             return;
-        count = textToCount(*found, toUtf8(field->text()));
+        count = textToCount(*unit, toUtf8(field->text()));
     }
     updateFields(count, field);
 }
 
 void MainForm::updateFields(ByteCount count, IntTextBox* edited)
 {
-    // All texts first, then all writes in the same order: the formatting runs back to back
-    // instead of between the toolkit's text layouts, which measurably costs less.
-    std::array<QString, unitCount> texts;
-    for (std::size_t i = 0; i < unitCount; ++i)
-        if (fieldOf(unitFieldList[i]) != edited)
-            texts[i] = toQString(countToText(unitFieldList[i], count));
-    for (std::size_t i = 0; i < unitCount; ++i)
-        if (IntTextBox* const field = fieldOf(unitFieldList[i]); field != edited)
-            field->setText(texts[i]);
+    // All texts first, then all writes: the formatting runs back to back instead of between the
+    // toolkit's text layouts, which measurably costs less.
+    const FieldTexts texts = fieldTexts(count, unitOf(edited));
+    for (UID id : unitFieldList)
+        if (IntTextBox* const field = fieldOf(id); field != edited)
+            field->showText(toQString(texts[indexOf(id)]));
 }
 
 void MainForm::clearClick()
@@ -289,7 +311,7 @@ std::string MainForm::buildReport() const
 void MainForm::clearAll()
 {
     for (UID id : unitFieldList)
-        fieldOf(id)->setText(QStringLiteral("0"));
+        fieldOf(id)->showText(QStringLiteral("0"));
 }
 
 MainForm::editFuncs::editFuncs(MainForm* form, IntTextBox* field)

@@ -2,12 +2,12 @@
 #include "tests/cli/runcli.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"
+#include "tests/support/unreadabletree.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace tarvix {
@@ -61,17 +61,9 @@ TEST(CliMeasure, APathThatCannotBeMeasuredPrintsOnlyTheFailure)
 
 TEST(CliMeasure, NamesWhatItLeftOutThenPrintsTheReportAndFails)
 {
-    TempDir dir;
-    makeFile(dir / "kept", 100);
-    makeFolder(dir / "locked");
-    makeFile(dir / "locked/inside", 1000);
-    makeFolder(dir / "blind");
-    makeFile(dir / "blind/file", 10000);
-    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0300), 0);
-    ASSERT_EQ(::chmod((dir / "blind").c_str(), 0444), 0);
-
+    const test::UnreadableTree tree;
     const std::string seen = test::unprivileged([&](std::ostream& report) {
-        const Outcome result = measure({dir.path()});
+        const Outcome result = measure({tree.dir.path()});
         std::vector<std::string> lines;
         std::istringstream err(result.err);
         for (std::string line; std::getline(err, line);)
@@ -82,10 +74,9 @@ TEST(CliMeasure, NamesWhatItLeftOutThenPrintsTheReportAndFails)
             report << line << "\n";
     });
     EXPECT_EQ(seen,
-        "1\nBytes:      100\n"
-        "tarvix-cli: cannot access '"
-            + dir / "blind/file" + "': Permission denied\n" + "tarvix-cli: cannot read directory '"
-            + dir / "locked" + "': Permission denied\n");
+        "1\nBytes:      " + std::to_string(tree.readable) + "\n" + "tarvix-cli: cannot access '"
+            + tree.blindEntry + "': Permission denied\n" + "tarvix-cli: cannot read directory '"
+            + tree.locked + "': Permission denied\n");
 }
 
 } // namespace

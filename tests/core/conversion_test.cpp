@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/conversion.h"
-#include "core/failure.h"
+#include "tests/support/failuretext.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -76,12 +76,8 @@ class TextToCountFailure : public testing::TestWithParam<FailureCase> { };
 
 TEST_P(TextToCountFailure, CarriesTheUserFacingText)
 {
-    try {
-        const ByteCount count = textToCount(GetParam().unit, GetParam().text);
-        ADD_FAILURE() << "read as " << count;
-    } catch (const Failure& failure) {
-        EXPECT_STREQ(failure.what(), GetParam().message);
-    }
+    EXPECT_EQ(test::failureText([&] { textToCount(GetParam().unit, GetParam().text); }),
+        GetParam().message);
 }
 
 const FailureCase textToCountFailureCases[] = {

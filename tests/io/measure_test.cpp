@@ -2,8 +2,10 @@
 #include "core/failure.h"
 #include "io/measure.h"
 #include "io/pathjoin.h"
+#include "tests/support/failuretext.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"
+#include "tests/support/unreadabletree.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +20,7 @@
 namespace tarvix {
 namespace {
 
+using test::failureText;
 using test::makeFile;
 using test::makeFolder;
 using test::makeLink;
@@ -140,12 +143,8 @@ TEST_F(MeasureTree, AFolderIsWhatALinkPointsTo)
             {at("to-file"), false}, {at("fifo"), false}};
     for (const auto& [path, folder] : rows)
         EXPECT_EQ(isFolder(path), folder) << path;
-    try {
-        isFolder(at("dangling"));
-        ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.what(), at("dangling") + ": No such file or directory");
-    }
+    EXPECT_EQ(failureText([&] { isFolder(at("dangling")); }),
+        at("dangling") + ": No such file or directory");
 }
 
 TEST_F(MeasureTree, APathThatCannotBeReadFailsWithItsNameAndTheSystemText)
@@ -166,12 +165,10 @@ TEST_F(MeasureTree, APathThatCannotBeReadFailsWithItsNameAndTheSystemText)
     for (const auto& r : rows) {
         for (const bool chosen : {true, false}) {
             Measurer measurer;
-            try {
-                chosen ? measurer.files(r.paths) : measurer.paths(r.paths);
-                ADD_FAILURE() << r.row << ": no failure";
-            } catch (const Failure& failure) {
-                EXPECT_EQ(failure.what(), r.failure) << r.row;
-            }
+            EXPECT_EQ(
+                failureText([&] { chosen ? measurer.files(r.paths) : measurer.paths(r.paths); }),
+                r.failure)
+                << r.row;
         }
     }
 }
@@ -180,7 +177,9 @@ TEST_F(MeasureTree, AFailingDroppedPathStopsBeforeAnyFolderIsWalked)
 {
     bool entered = false;
     Measurer measurer({0, {}, [&](std::string_view) { entered = true; }});
-    EXPECT_THROW(measurer.paths({{dir.path(), at("dangling")}}), Failure);
+    const std::vector<std::string> paths{dir.path(), at("dangling")};
+    EXPECT_EQ(failureText([&] { measurer.paths(paths); }),
+        at("dangling") + ": No such file or directory");
     EXPECT_FALSE(entered);
 }
 
@@ -253,17 +252,7 @@ TEST_F(MeasureTree, AThrowingCallbackReachesTheCaller)
 
 TEST(MeasureUnprivileged, FoldersAndEntriesThatCannotBeReadCountAsAbsentAndAreReported)
 {
-    TempDir dir;
-    makeFile(dir / "kept", 100);
-    makeFolder(dir / "locked");
-    makeFile(dir / "locked/inside", 1000);
-    makeFolder(dir / "blind");
-    makeFile(dir / "blind/\xff", 10000);
-    makeFolder(dir / "ok");
-    makeFile(dir / "ok/file", 7);
-    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0300), 0); // cannot be listed
-    ASSERT_EQ(::chmod((dir / "blind").c_str(), 0444), 0); // listed, but no entry can be examined
-
+    const test::UnreadableTree tree("\xff");
     const std::string report = test::unprivileged([&](std::ostream& out) {
         for (const unsigned threads : {1U, 3U}) {
             std::vector<std::string> omitted;
@@ -274,7 +263,7 @@ TEST(MeasureUnprivileged, FoldersAndEntriesThatCannotBeReadCountAsAbsentAndAreRe
                         + o.path + " " + std::to_string(o.error));
                 },
                 {}});
-            const std::optional<ByteCount> total = measurer.paths({{dir.path() + "/"}});
+            const std::optional<ByteCount> total = measurer.paths({{tree.dir.path() + "/"}});
             std::sort(omitted.begin(), omitted.end());
             out << "total " << total.value_or(0) << "\n";
             for (const std::string& line : omitted)
@@ -282,8 +271,8 @@ TEST(MeasureUnprivileged, FoldersAndEntriesThatCannotBeReadCountAsAbsentAndAreRe
         }
     });
     const std::string eacces = " " + std::to_string(EACCES) + "\n";
-    const std::string once = "total 107\n" + ("unexaminable " + dir.path() + "/blind/\xff" + eacces)
-        + ("unlistable " + dir.path() + "/locked" + eacces);
+    const std::string once = "total " + std::to_string(tree.readable) + "\n"
+        + ("unexaminable " + tree.blindEntry + eacces) + ("unlistable " + tree.locked + eacces);
     EXPECT_EQ(report, once + once);
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "core/failure.h"
 #include "io/outputfile.h"
+#include "tests/support/failuretext.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"
 
@@ -15,23 +15,13 @@
 namespace tarvix {
 namespace {
 
+using test::failureText;
 using test::TempDir;
 
 std::string contentOf(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// What the failure for path says, or "no failure".
-template <class Action> std::string failureOf(Action action)
-{
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.what();
-    }
-    return "no failure";
 }
 
 std::string refused(const std::string& path, int error)
@@ -71,20 +61,20 @@ TEST(OutputFile, AFileThatCannotBeOpenedNamesItsPath)
     TempDir dir;
     test::makeFolder(dir / "folder");
     const std::string missing = dir / "missing/report.txt";
-    EXPECT_EQ(failureOf([&] { OutputFile{missing}; }), refused(missing, ENOENT));
-    EXPECT_EQ(failureOf([&] { OutputFile{dir / "folder"}; }), refused(dir / "folder", EISDIR));
+    EXPECT_EQ(failureText([&] { OutputFile{missing}; }), refused(missing, ENOENT));
+    EXPECT_EQ(failureText([&] { OutputFile{dir / "folder"}; }), refused(dir / "folder", EISDIR));
 
     test::makeFolder(dir / "closed", 0555);
     const std::string denied = dir / "closed/report.txt";
     const std::string seen = test::unprivileged(
-        [&](std::ostream& out) { out << failureOf([&] { OutputFile{denied}; }); });
+        [&](std::ostream& out) { out << failureText([&] { OutputFile{denied}; }); });
     EXPECT_EQ(seen, refused(denied, EACCES));
 }
 
 TEST(OutputFile, AWriteOntoAFullDeviceFails)
 {
     OutputFile file("/dev/full");
-    EXPECT_EQ(failureOf([&] { file.write("Bytes:      0"); }), refused("/dev/full", ENOSPC));
+    EXPECT_EQ(failureText([&] { file.write("Bytes:      0"); }), refused("/dev/full", ENOSPC));
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include <exception>
 #include <functional>
 #include <grp.h>
-#include <gtest/gtest.h>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -15,7 +14,7 @@
 namespace tarvix::test {
 
 // Runs run in a child process for whom permission bits hold (root's child becomes nobody) and
-// returns what it wrote.
+// returns what it wrote. Throws when the child could not report, so any test framework sees it.
 inline std::string unprivileged(const std::function<void(std::ostream&)>& run)
 {
     int pipeEnds[2];
@@ -51,7 +50,8 @@ inline std::string unprivileged(const std::function<void(std::ostream&)>& run)
     ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the unprivileged child ended without its report: " + text);
     return text;
 }
 

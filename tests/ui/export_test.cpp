@@ -72,10 +72,7 @@ private slots:
 
     void init()
     {
-        form = std::make_unique<SavingForm>();
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY_THROWS_NO_EXCEPTION(form = shownForm<SavingForm>());
         dir.emplace();
         QVERIFY(dir->isValid());
     }

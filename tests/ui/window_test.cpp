@@ -98,11 +98,7 @@ class WindowTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        form = shownForm();
-        QVERIFY(form != nullptr);
-    }
+    void init() { QVERIFY_THROWS_NO_EXCEPTION(form = shownForm()); }
 
     void cleanup() { form.reset(); }
 

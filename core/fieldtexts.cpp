@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: MIT
-#include "fieldsync.h"
+#include "fieldtexts.h"
 
 namespace tarvix {
+
+FieldTexts fieldTexts(ByteCount count, std::optional<UID> kept)
+{
+    FieldTexts texts;
+    for (const Unit& u : catalogue)
+        if (u.id != kept)
+            texts[indexOf(u.id)] = countToText(u.id, count);
+    return texts;
+}
 
 FieldEdit fieldEdit(UID edited, std::string_view text)
 {
@@ -17,9 +26,8 @@ std::string fieldTextAfter(const FieldEdit& edit, UID field)
 
 FieldTexts fieldTextsAfter(const FieldEdit& edit)
 {
-    FieldTexts texts;
-    for (const UID id : unitFieldList)
-        texts[indexOf(id)] = fieldTextAfter(edit, id);
+    FieldTexts texts = fieldTexts(edit.count, edit.unit);
+    texts[indexOf(edit.unit)] = fieldTextAfter(edit, edit.unit);
     return texts;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/conversion.h"
-#include "core/failure.h"
-#include "io/fieldsync.h"
+#include "core/fieldtexts.h"
+#include "tests/support/failuretext.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -14,7 +14,23 @@ const std::string& shown(const FieldTexts& texts, UID id)
     return texts[indexOf(id)];
 }
 
-TEST(FieldSync, EditedFieldKeepsItsTextAndTheOthersFollow)
+TEST(FieldTexts, EveryUnitShowsTheCountButTheKeptOneIsLeftEmpty)
+{
+    const FieldTexts all = fieldTexts(1024);
+    EXPECT_EQ(shown(all, UID::KibiByte), "1");
+    EXPECT_EQ(shown(all, UID::Byte), "1024");
+    EXPECT_EQ(shown(all, UID::Bit), "8192");
+    EXPECT_EQ(shown(all, UID::MebiByte), "0.000976563");
+    EXPECT_EQ(shown(all, UID::KiloByte), "1.024");
+    EXPECT_EQ(shown(all, UID::KibiBit), "8");
+
+    FieldTexts kept = fieldTexts(1024, UID::KibiByte);
+    EXPECT_EQ(shown(kept, UID::KibiByte), "");
+    kept[indexOf(UID::KibiByte)] = "1";
+    EXPECT_EQ(kept, all);
+}
+
+TEST(FieldTexts, EditedFieldKeepsItsTextAndTheOthersFollow)
 {
     const FieldTexts texts = fieldTextsAfterEdit(UID::MegaByte, "1.50");
     EXPECT_EQ(shown(texts, UID::MegaByte), "1.50");
@@ -27,7 +43,7 @@ TEST(FieldSync, EditedFieldKeepsItsTextAndTheOthersFollow)
     }
 }
 
-TEST(FieldSync, BitsKeepTheirTextWhileBytesAreWhole)
+TEST(FieldTexts, BitsKeepTheirTextWhileBytesAreWhole)
 {
     const FieldTexts texts = fieldTextsAfterEdit(UID::Bit, "15");
     EXPECT_EQ(shown(texts, UID::Bit), "15");
@@ -35,13 +51,13 @@ TEST(FieldSync, BitsKeepTheirTextWhileBytesAreWhole)
     EXPECT_EQ(shown(texts, UID::KibiBit), "0.0078125");
 }
 
-TEST(FieldSync, AnEmptyFieldBecomesZeroEverywhere)
+TEST(FieldTexts, AnEmptyFieldBecomesZeroEverywhere)
 {
     for (const std::string& text : fieldTextsAfterEdit(UID::TebiByte, ""))
         EXPECT_EQ(text, "0");
 }
 
-TEST(FieldSync, ATotalWrittenIntoTheByteFieldShowsInFull)
+TEST(FieldTexts, ATotalWrittenIntoTheByteFieldShowsInFull)
 {
     const ByteCount total = 18446744073709551615ULL;
     const FieldTexts texts = fieldTextsAfterEdit(UID::Byte, decimalText(total));
@@ -50,14 +66,9 @@ TEST(FieldSync, ATotalWrittenIntoTheByteFieldShowsInFull)
     EXPECT_EQ(shown(texts, UID::KibiBit), "144115000000000000");
 }
 
-TEST(FieldSync, AnUnreadableTextFailsWithTheEngineText)
+TEST(FieldTexts, AnUnreadableTextFailsWithTheEngineText)
 {
-    try {
-        fieldTextsAfterEdit(UID::Byte, "1.5");
-        ADD_FAILURE() << "1.5 was read as bytes";
-    } catch (const Failure& failure) {
-        EXPECT_STREQ(failure.what(), "conversion 1.5");
-    }
+    EXPECT_EQ(test::failureText([] { fieldTextsAfterEdit(UID::Byte, "1.5"); }), "conversion 1.5");
 }
 
 } // namespace
