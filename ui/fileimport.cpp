@@ -38,7 +38,7 @@ void MainForm::openFile()
             return;
         }
         if (total)
-            editByte->setText(toQString(decimalText(*total)));
+            editByte->showText(toQString(decimalText(*total)));
     } catch (const std::exception& e) {
         showErrorBox(QStringLiteral("Failed openFile: ") + toQString(e.what()), this);
     } catch (...) {
@@ -94,7 +94,7 @@ void MainForm::onDragDrop(QDropEvent* event)
         return total;
     };
     if (const auto total = measureInBackground(this, measurer, measure, measuring.progressDelay))
-        editByte->setText(toQString(decimalText(*total)));
+        editByte->showText(toQString(decimalText(*total)));
 }
 
 } // namespace tarvix

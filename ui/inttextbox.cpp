@@ -65,13 +65,24 @@ IntTextBox::IntTextBox(QWidget* parent)
     setAcceptDrops(false);
 }
 
+void IntTextBox::showText(const QString& text)
+{
+    setText(text);
+    setCursorPosition(0);
+}
+
 void IntTextBox::pasteFitting()
 {
     insertFitting(QGuiApplication::clipboard()->text());
 }
 
-void IntTextBox::insertFitting(const QString& insertion)
+void IntTextBox::insertFitting(const QString& pasted)
 {
+    // A one-line field takes a pasted text up to its first line break, as copying a single
+    // spreadsheet cell brings one along.
+    const auto lineEnd = std::find_if(
+        pasted.begin(), pasted.end(), [](QChar c) { return c == u'\n' || c == u'\r'; });
+    const QString insertion = pasted.first(lineEnd - pasted.begin());
     if (isReadOnly() || (insertion.isEmpty() && !hasSelectedText()))
         return;
     const qsizetype room = entryLimit_ - (text().size() - selectionLength());

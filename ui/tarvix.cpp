@@ -200,7 +200,7 @@ void MainForm::updateFields(ByteCount count, IntTextBox* edited)
     const FieldTexts texts = fieldTexts(count, unitOf(edited));
     for (UID id : unitFieldList)
         if (IntTextBox* const field = fieldOf(id); field != edited)
-            field->setText(toQString(texts[indexOf(id)]));
+            field->showText(toQString(texts[indexOf(id)]));
 }
 
 void MainForm::clearClick()
@@ -311,7 +311,7 @@ std::string MainForm::buildReport() const
 void MainForm::clearAll()
 {
     for (UID id : unitFieldList)
-        fieldOf(id)->setText(QStringLiteral("0"));
+        fieldOf(id)->showText(QStringLiteral("0"));
 }
 
 MainForm::editFuncs::editFuncs(MainForm* form, IntTextBox* field)

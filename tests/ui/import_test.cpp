@@ -175,6 +175,7 @@ private slots:
         QCOMPARE(outcome.dropped, Qt::IgnoreAction); // never a move that deletes the files
         QCOMPARE(unexpected.seen.text, "");
         QCOMPARE(fieldTexts(*form), imported(total));
+        QCOMPARE(form->editByte->cursorPosition(), 0); // the total from its first digit
     }
 
     void dropsWithoutLocalFilesSetZero_data()

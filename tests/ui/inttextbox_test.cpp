@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(box->text(), "9234567891234567891");
     }
 
-    // Ctrl+V, Shift+Insert and the context menu keep the first characters that fit.
+    // Ctrl+V, Shift+Insert and the context menu keep the first line's first characters that fit.
     void pastesAreCutToFit_data()
     {
         QTest::addColumn<QString>("start");
@@ -129,6 +129,11 @@ private slots:
         QTest::newRow("short paste whole")  << "5"                   << 1  << 0 << "x."     << "5x.";
         QTest::newRow("full field")         << "1234567890123456789" << 3  << 0 << "7"      << "1234567890123456789";
         QTest::newRow("no half character")  << "123456789012345678"  << 18 << 0 << QString::fromUtf8("\U0001F600") << "123456789012345678";
+        QTest::newRow("up to a line feed")  << ""                    << 0  << 0 << "5\n"    << "5";
+        QTest::newRow("up to a CR LF")      << "1"                   << 1  << 0 << "5\r\n6" << "15";
+        QTest::newRow("up to a CR")         << "1"                   << 0  << 0 << "23\r4"  << "231";
+        QTest::newRow("line then limit")    << "123456789012345678"  << 18 << 0 << "56\n7"  << "1234567890123456785";
+        QTest::newRow("a line break only")  << "12"                  << 0  << 2 << "\n3"    << "";
         // clang-format on
     }
 
@@ -163,12 +168,14 @@ private slots:
         QTEST(box->text(), "shows");
     }
 
-    // What the program writes is never cut; typing into such a text is refused, deleting is not.
+    // What the program writes is never cut and shows from its first digit; typing into such a text
+    // is refused, deleting is not.
     void programWritesAreNotCut()
     {
         const QString bits = "147573952589676412920";
-        box->setText(bits);
+        box->showText(bits);
         QCOMPARE(box->text(), bits);
+        QCOMPARE(box->cursorPosition(), 0);
 
         QTest::keyClick(box.get(), Qt::Key_End);
         QTest::keyClick(box.get(), Qt::Key_5);
