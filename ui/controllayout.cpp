@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The window's settings and its 72 controls, at fixed places.
-#include "inttextbox.h"
-#include "qtext.h"
-#include "tarvix.h"
+#include "ui/inttextbox.h"
+#include "ui/qtext.h"
+#include "ui/tarvix.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

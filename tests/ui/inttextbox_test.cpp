@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "inttextbox.h"
+#include "ui/inttextbox.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

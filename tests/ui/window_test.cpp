@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The window's layout and its own commands.
 #include "formtest.h"
-#include "helptext.h"
 #include "modal.h"
+#include "ui/helptext.h"
 
 #include <QCheckBox>
 #include <QLabel>
