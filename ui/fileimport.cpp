@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Measuring chosen and dropped files into the Byte field.
-#include "backgroundmeasure.h"
-#include "errorbox.h"
-#include "inttextbox.h"
 #include "io/systemerror.h"
-#include "localpaths.h"
-#include "qtext.h"
-#include "tarvix.h"
+#include "ui/backgroundmeasure.h"
+#include "ui/errorbox.h"
+#include "ui/inttextbox.h"
+#include "ui/localpaths.h"
+#include "ui/qtext.h"
+#include "ui/tarvix.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -2,10 +2,10 @@
 // Measuring files into the window: the file chooser, drops and the progress window.
 #include "core/failure.h"
 #include "formtest.h"
-#include "measureprogress.h"
 #include "modal.h"
 #include "tests/support/deepchain.h"
 #include "tests/support/tempdir.h"
+#include "ui/measureprogress.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
