@@ -4,8 +4,8 @@
 // first character): what the conversion adds to the toolkit's work.
 #include "core/conversion.h"
 #include "core/fieldtexts.h"
-#include "inttextbox.h"
-#include "tarvix.h"
+#include "ui/inttextbox.h"
+#include "ui/tarvix.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The window's settings and its 72 controls, at fixed places.
-#include "inttextbox.h"
-#include "qtext.h"
-#include "tarvix.h"
+#include "ui/inttextbox.h"
+#include "ui/qtext.h"
+#include "ui/tarvix.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -221,6 +221,9 @@ void MainForm::buildControls()
             auto* button = new QPushButton(this);
             button->setObjectName(toQString(row.name));
             button->setText(toQString(row.text));
+            // Return and Enter press a focused push button, as Space does; outside a dialog
+            // the toolkit leaves them to Space alone.
+            button->setAutoDefault(true);
             this->*std::get<QPushButton * MainForm::*>(row.member) = button;
             control = button;
             break;

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "tarvix.h"
 
-#include "controlevents.h"
 #include "core/fieldtexts.h"
 #include "core/numberformat.h"
-#include "dropevents.h"
-#include "errorbox.h"
-#include "eventguard.h"
-#include "helptext.h"
-#include "inttextbox.h"
 #include "io/outputfile.h"
 #include "io/report.h"
-#include "qtext.h"
-#include "tooltip.h"
-#include "windowshortcuts.h"
+#include "ui/controlevents.h"
+#include "ui/dropevents.h"
+#include "ui/errorbox.h"
+#include "ui/eventguard.h"
+#include "ui/helptext.h"
+#include "ui/inttextbox.h"
+#include "ui/qtext.h"
+#include "ui/tooltip.h"
+#include "ui/windowshortcuts.h"
 
 #include <QApplication>
 #include <QCheckBox>
