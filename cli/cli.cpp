@@ -188,6 +188,7 @@ int measure(const Invocation& invocation, const Console& console)
     std::vector<Omission> omissions;
     std::optional<ProgressLine> progress;
     MeasureOptions options;
+    options.oneFileSystem = invocation.oneFileSystem;
     options.omitted = [&](const Omission& omission) {
         omissions.push_back(omission);
         progress->message(omissionText(omission));
