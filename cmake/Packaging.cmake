@@ -21,8 +21,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # dpkg-shlibdeps finds the Qt and C++ runtime libraries the programs link. The window asks
 # for its fonts by name, and its icon needs the hicolor theme that desktops look icons up in.
-# Qt's X11 platform plugin ships in libqt6gui6 itself, which shlibdeps already names.
+# Qt's X11 platform plugin ships in libqt6gui6 itself, which shlibdeps already names; its
+# Wayland plugin, for desktops without XWayland, is recommended.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation2, hicolor-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 
 include(CPack)

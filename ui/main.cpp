@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
-#include "entrypoint.h"
-#include "platformchoice.h"
-#include "tarvix.h"
+#include "ui/entrypoint.h"
+#include "ui/platformchoice.h"
+#include "ui/tarvix.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    tarvix::preferX11OnWayland();
+    // Qt aborts when its platform finds no display; a missing display is the user's to mend.
+    if (!tarvix::choosePlatformForSession()) {
+        std::fputs("tarvix: cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)\n", stderr);
+        return 1;
+    }
     QApplication application(argc, argv);
     // Ties the window to its menu entry and icon on desktops that match by application id.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tarvix.Tarvix"));
