@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Installs both programs with what a Linux desktop needs to show the window in its menus:
-# the desktop entry, the icon in the hicolor theme, the AppStream metainfo and the manual pages.
+# the desktop entry, the icons in the hicolor theme, the AppStream metainfo and the manual pages.
 set(TARVIX_APP_ID org.example.tarvix.Tarvix)
 set(TARVIX_RESOURCES ${PROJECT_SOURCE_DIR}/resources)
 
@@ -41,9 +41,11 @@ if(TARVIX_GUI)
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
     install(FILES ${TARVIX_RESOURCES}/${TARVIX_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
-    install(FILES ${TARVIX_RESOURCES}/tarvix.png
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/32x32/apps
-        RENAME ${TARVIX_APP_ID}.png)
+    foreach(size IN LISTS TARVIX_ICON_SIZES)
+        install(FILES ${TARVIX_ICON_DIR}/${size}x${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${TARVIX_APP_ID}.png)
+    endforeach()
     install(FILES ${TARVIX_RESOURCES}/tarvix.svg
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps
         RENAME ${TARVIX_APP_ID}.svg)

@@ -11,6 +11,7 @@
 #include "inttextbox.h"
 #include "io/outputfile.h"
 #include "io/report.h"
+#include "programicon.h"
 #include "qtext.h"
 #include "tooltip.h"
 #include "windowshortcuts.h"
@@ -21,7 +22,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -114,7 +114,7 @@ std::string MainForm::expandNumber(std::string_view text) const
 
 void MainForm::wireEvents()
 {
-    setWindowIcon(QIcon(QStringLiteral(":/tarvix.png")));
+    setWindowIcon(programIcon());
 
     for (UID id : unitFieldList)
         new editFuncs(this, fieldOf(id));
