@@ -15,6 +15,6 @@ int main(int argc, char* argv[])
     }
     QApplication application(argc, argv);
     // Ties the window to its menu entry and icon on desktops that match by application id.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tarvix.Tarvix"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tarvix"));
     return tarvix::runMainWindow([] { return std::make_unique<tarvix::MainForm>(); });
 }
