@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Measuring chosen and dropped files into the Byte field.
-#include "backgroundmeasure.h"
 #include "core/failure.h"
-#include "errorbox.h"
-#include "inttextbox.h"
-#include "localpaths.h"
-#include "qtext.h"
-#include "tarvix.h"
+#include "ui/backgroundmeasure.h"
+#include "ui/errorbox.h"
+#include "ui/inttextbox.h"
+#include "ui/localpaths.h"
+#include "ui/qtext.h"
+#include "ui/tarvix.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -38,7 +38,7 @@ void MainForm::openFile()
             return;
         }
         if (total)
-            editByte->setText(toQString(decimalText(*total)));
+            editByte->showText(toQString(decimalText(*total)));
     } catch (const std::exception& e) {
         showErrorBox(QStringLiteral("Failed openFile: ") + toQString(e.what()), this);
     } catch (...) {
@@ -94,7 +94,7 @@ void MainForm::onDragDrop(QDropEvent* event)
         return total;
     };
     if (const auto total = measureInBackground(this, measurer, measure, measuring.progressDelay))
-        editByte->setText(toQString(decimalText(*total)));
+        editByte->showText(toQString(decimalText(*total)));
 }
 
 } // namespace tarvix

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "entrypoint.h"
-#include "platformchoice.h"
-#include "tarvix.h"
+#include "ui/entrypoint.h"
+#include "ui/platformchoice.h"
+#include "ui/tarvix.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platformchoice.h"
 
-#include "displayprobe.h"
+#include "ui/displayprobe.h"
 
 #include <cstdlib>
 

@@ -11,7 +11,7 @@ if(NOT status EQUAL 0 OR NOT at EQUAL 0 OR NOT lines EQUAL 28 OR out MATCHES "\n
 endif()
 
 execute_process(COMMAND ${CLI} 1.5 Byte RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT status EQUAL 1 OR NOT out STREQUAL "" OR NOT err STREQUAL "tarvix-cli: conversion 1.5\n")
+if(NOT status EQUAL 1 OR NOT out STREQUAL "" OR NOT err MATCHES "^tarvix-cli: conversion 1.5\ntarvix-cli: [^\n]+\n$")
     message(FATAL_ERROR "tarvix-cli 1.5 Byte: exit ${status}\n${out}\nstderr: ${err}")
 endif()
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/cli.h"
+#include "tests/cli/runcli.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"
 #include "tests/support/unreadabletree.h"
@@ -17,19 +17,13 @@ using test::makeFile;
 using test::makeFolder;
 using test::TempDir;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using test::Outcome;
 
 Outcome measure(const std::vector<std::string>& paths)
 {
     std::vector<std::string_view> args{"--measure"};
     args.insert(args.end(), paths.begin(), paths.end());
-    std::ostringstream out, err;
-    const int status = runCli(args, out, err);
-    return {status, out.str(), err.str()};
+    return test::runCliWith(args);
 }
 
 TEST(CliMeasure, PrintsTheReportOfTheTotalAsTheWindowShowsItAfterADrop)

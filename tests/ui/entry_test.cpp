@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Start-up and the ways the program ends.
 #include "core/failure.h"
-#include "entrypoint.h"
-#include "inttextbox.h"
 #include "modal.h"
-#include "platformchoice.h"
-#include "tarvix.h"
+#include "ui/entrypoint.h"
+#include "ui/inttextbox.h"
+#include "ui/platformchoice.h"
+#include "ui/tarvix.h"
 
 #include <QTimer>
 

@@ -3,8 +3,8 @@
 
 #include "core/conversion.h"
 #include "core/units.h"
-#include "inttextbox.h"
-#include "tarvix.h"
+#include "ui/inttextbox.h"
+#include "ui/tarvix.h"
 
 #include <QStringList>
 #include <QTest>

@@ -2,9 +2,9 @@
 // Measuring files into the window: the file chooser, drops and the progress window.
 #include "core/failure.h"
 #include "formtest.h"
-#include "measureprogress.h"
 #include "modal.h"
 #include "tests/support/tempdir.h"
+#include "ui/measureprogress.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -175,6 +175,7 @@ private slots:
         QCOMPARE(outcome.dropped, Qt::IgnoreAction); // never a move that deletes the files
         QCOMPARE(unexpected.seen.text, "");
         QCOMPARE(fieldTexts(*form), imported(total));
+        QCOMPARE(form->editByte->cursorPosition(), 0); // the total from its first digit
     }
 
     void dropsWithoutLocalFilesSetZero_data()

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The window's layout and its own commands.
 #include "formtest.h"
-#include "helptext.h"
 #include "modal.h"
+#include "ui/helptext.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QWindow>
 
 using namespace tarvix;
@@ -245,6 +246,29 @@ private slots:
             QCOMPARE(form->geometry(), geometry);
             QVERIFY(form->isVisible());
         }
+    }
+
+    // Return and Enter press the focused push button, as Space does; check boxes keep to Space.
+    void returnPressesTheFocusedButton()
+    {
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> presses[]
+            = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+        for (QPushButton* button :
+            {form->buttonHelp, form->buttonClear, form->buttonClipboard, form->buttonSave}) {
+            for (const auto& [key, modifiers] : presses) {
+                button->setFocus(Qt::TabFocusReason);
+                const QSignalSpy clicked(button, &QAbstractButton::clicked);
+                ModalAnswer close([](QWidget* modal) { modal->close(); }); // Help, Save
+                QTest::keyClick(button, key, modifiers);
+                QVERIFY2(clicked.count() == 1, qPrintable(button->text()));
+            }
+        }
+        form->checkOnTop->setFocus(Qt::TabFocusReason);
+        for (const auto& [key, modifiers] : presses)
+            QTest::keyClick(form->checkOnTop, key, modifiers);
+        QVERIFY(!form->checkOnTop->isChecked());
+        QTest::keyClick(form->checkOnTop, Qt::Key_Space);
+        QVERIFY(form->checkOnTop->isChecked());
     }
 
     void helpShowsTheTextAndBlocksTheWindow()
