@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tests/cli/runcli.h"
+#include "tests/support/deepchain.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"
 #include "tests/support/unreadabletree.h"
@@ -47,6 +48,16 @@ TEST(CliMeasure, PrintsTheReportOfTheTotalAsTheWindowShowsItAfterADrop)
     EXPECT_EQ(
         big.out.rfind("Bytes:      5368712192\nKibiBytes:  5242880\nMebiBytes:  5120\n", 0), 0U)
         << big.out;
+}
+
+TEST(CliMeasure, AFolderChainOfAnyDepthCountsEveryLevel)
+{
+    TempDir dir;
+    const test::DeepChain chain(dir / "chain", 5000);
+    const Outcome result = measure({chain.path()});
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.rfind("Bytes:      5000\n", 0), 0U) << result.out;
 }
 
 TEST(CliMeasure, APathThatCannotBeMeasuredPrintsOnlyTheFailure)
