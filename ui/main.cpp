@@ -9,11 +9,13 @@
 int main(int argc, char* argv[])
 {
     // Qt aborts when its platform finds no display; a missing display is the user's to mend.
-    if (!tarvix::choosePlatformForSession()) {
+    tarvix::DisplayProbe displays;
+    if (!tarvix::choosePlatformForSession(displays)) {
         std::fputs("tarvix: cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)\n", stderr);
         return 1;
     }
     QApplication application(argc, argv);
+    displays.close();
     // Ties the window to its menu entry and icon on desktops that match by application id.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tarvix"));
     return tarvix::runMainWindow([] { return std::make_unique<tarvix::MainForm>(); });
