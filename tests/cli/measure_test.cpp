@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tests/cli/runcli.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/deepchain.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"
@@ -8,8 +9,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <vector>
 
 namespace tarvix {
@@ -126,6 +129,44 @@ TEST(CliMeasure, ATotalOf2To64BytesOrMorePrintsOnlyTheOverflow)
     EXPECT_EQ(at.status, 1);
     EXPECT_EQ(at.out, "");
     EXPECT_EQ(at.err, "tarvix-cli: Error: overflow: the total is 2^64 bytes or more\n");
+}
+
+// As du -x: a tmpfs mounted below a dropped folder is not entered, one dropped itself is walked.
+// The mount is made in a child process with a mount namespace of its own.
+TEST(CliMeasure, OneFileSystemStaysOnTheDroppedPathsOwn)
+{
+    TempDir dir;
+    makeFile(dir / "here", 3);
+    makeFolder(dir / "mnt");
+    const std::string seen = test::inChildProcess([&](std::ostream& out) {
+        if (::unshare(CLONE_NEWNS) != 0
+            && (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0
+                || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)) {
+            out << "skip: no mount namespace";
+            return;
+        }
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+        if (::mount("tmpfs", (dir / "mnt").c_str(), "tmpfs", 0, nullptr) != 0) {
+            out << "skip: cannot mount a tmpfs";
+            return;
+        }
+        makeFolder(dir / "mnt/inner");
+        makeFile(dir / "mnt/inner/away", 1000);
+        const std::string mounted = dir / "mnt";
+        const std::vector<std::vector<std::string_view>> runs{
+            {"--measure", dir.path(), "--to", "B"},
+            {"--measure", "-x", dir.path(), "--to", "B"},
+            {"--one-file-system", "--measure", dir.path(), "--to", "B"},
+            {"--measure", "-x", mounted, "--to", "B"},
+        };
+        for (const auto& args : runs) {
+            const Outcome result = test::runCliWith(args);
+            out << result.status << " " << result.out << result.err;
+        }
+    });
+    if (seen.starts_with("skip"))
+        GTEST_SKIP() << seen;
+    EXPECT_EQ(seen, "0 1003\n0 3\n0 3\n0 1000\n");
 }
 
 } // namespace
