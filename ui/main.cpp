@@ -4,6 +4,7 @@
 #include "ui/tarvix.h"
 
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -14,6 +15,8 @@ int main(int argc, char* argv[])
         std::fputs("tarvix: cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)\n", stderr);
         return 1;
     }
+    // A file-size limit then fails a save with the error box, instead of killing the window.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     displays.close();
     // Ties the window to its menu entry and icon on desktops that match by application id.

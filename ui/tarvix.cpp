@@ -291,7 +291,7 @@ void MainForm::writeReportFile(const QString& path)
         showErrorBox("Failed to open file\nError: " + QString::fromUtf8(e.what()));
         return;
     }
-    // Built only now, so that an existing file is already empty whatever happens next.
+    // Whatever was at the path stays as it was unless the whole report is written.
     try {
         file->write(buildReport());
         file->close();

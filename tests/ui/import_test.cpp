@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -414,6 +415,31 @@ private slots:
         QCOMPARE(entered.size(), 2U); // nothing more was walked after Cancel
         QCOMPARE(fieldTexts(*form), before);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // A walk that takes longer than half a second shows the progress window, and not before.
+    void theProgressWindowWaitsHalfASecond()
+    {
+        std::atomic<bool> held = false;
+        std::binary_semaphore release(0);
+        form->measuring.options.enteringFolder = [&](std::string_view) {
+            if (!held.exchange(true))
+                release.try_acquire_for(std::chrono::seconds(5));
+        };
+        QElapsedTimer sinceDrop;
+        qint64 shownAfter = -1;
+        ModalAnswer answer([&](QWidget*) {
+            shownAfter = sinceDrop.elapsed();
+            release.release();
+        });
+        const std::unique_ptr<QMimeData> data(fileDrag({at("folder")}));
+        sinceDrop.start();
+        dragAndDrop(*form, *data, spotWithoutControl());
+
+        QVERIFY2(answer.answered(), "no progress window while the walk was held for 5 s");
+        // A timer may fire up to 5 % early.
+        QVERIFY2(shownAfter >= 475, qPrintable(QString("shown after %1 ms").arg(shownAfter)));
+        QCOMPARE(fieldTexts(*form), imported(folderSize));
     }
 
     // Until the progress window shows, the window takes no input but its timers run.

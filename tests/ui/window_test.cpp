@@ -2,6 +2,7 @@
 // The window's layout and its own commands.
 #include "formtest.h"
 #include "modal.h"
+#include "tests/support/unittable.h"
 #include "ui/helptext.h"
 
 #include <QCheckBox>
@@ -305,10 +306,9 @@ private slots:
             return widget->toolTip();
         };
         QCOMPARE(form->editByte->toolTip(), ""); // nothing before the pointer first came
-        for (const Unit& u : catalogue) {
-            const QString hint = QString::fromUtf8(u.hint.data(), u.hint.size());
-            QCOMPARE(enter(form->fieldOf(u.id)), hint);
-            QCOMPARE(enter(form->captionOf(u.id)), hint);
+        for (const PublishedUnit& row : publishedUnits) {
+            QCOMPARE(enter(form->fieldOf(row.unit)), row.hint);
+            QCOMPARE(enter(form->captionOf(row.unit)), row.hint);
         }
         const std::pair<QWidget*, const char*> commands[]
             = {{form->buttonClear, "Click to clear all edit fields (Keyboard: C)"},
