@@ -7,6 +7,7 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/progressline.h"
+#include "cli/shellquote.h"
 #include "cli/unitnames.h"
 #include "cli/valuehint.h"
 #include "core/conversion.h"
@@ -153,9 +154,9 @@ int convertLines(const Invocation& invocation, const Console& console)
 
 std::string omissionText(const Omission& omission)
 {
-    return (omission.kind == Omission::Kind::Unlistable ? "cannot read directory '"
-                                                        : "cannot access '")
-        + omission.path + "': " + systemErrorText(omission.error);
+    return (omission.kind == Omission::Kind::Unlistable ? "cannot read directory "
+                                                        : "cannot access ")
+        + shellQuoted(omission.path) + ": " + systemErrorText(omission.error);
 }
 
 std::string jsonMeasureInput(
@@ -198,6 +199,11 @@ int measure(const Invocation& invocation, const Console& console)
     std::optional<ByteCount> total;
     try {
         total = measurer.paths(paths);
+    } catch (const PathFailure& failure) {
+        progress.reset();
+        printMessage(
+            console.err, quotedIfUnsafe(failure.path()) + ": " + systemErrorText(failure.error()));
+        return 1;
     } catch (const Failure& failure) {
         progress.reset();
         printMessage(console.err, failure.what());

@@ -11,6 +11,7 @@
 #include "ui/eventguard.h"
 #include "ui/helptext.h"
 #include "ui/inttextbox.h"
+#include "ui/programicon.h"
 #include "ui/qtext.h"
 #include "ui/tooltip.h"
 #include "ui/windowshortcuts.h"
@@ -21,7 +22,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -130,7 +130,7 @@ std::string MainForm::expandNumber(std::string_view text) const
 
 void MainForm::wireEvents()
 {
-    setWindowIcon(QIcon(QStringLiteral(":/tarvix.png")));
+    setWindowIcon(programIcon());
 
     for (UID id : unitFieldList)
         new editFuncs(this, fieldOf(id));
