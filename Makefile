@@ -72,6 +72,7 @@ format-check: deps
 bench: build
 	$(BUILD)/bench/bench_conversion
 	$(BUILD)/bench/bench_window
+	bench/lines.sh $(BUILD)/cli/tarvix-cli
 
 # Folder measuring against du on a tree of 300,000 files; about a minute, not run by CI.
 bench-measure: build

@@ -12,6 +12,7 @@
 #include "ui/helptext.h"
 #include "ui/inttextbox.h"
 #include "ui/messagebox.h"
+#include "ui/programicon.h"
 #include "ui/qtext.h"
 #include "ui/tooltip.h"
 #include "ui/windowshortcuts.h"
@@ -22,7 +23,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -131,7 +131,7 @@ std::string MainForm::expandNumber(std::string_view text) const
 
 void MainForm::wireEvents()
 {
-    setWindowIcon(QIcon(QStringLiteral(":/tarvix.png")));
+    setWindowIcon(programIcon());
 
     for (UID id : unitFieldList)
         new editFuncs(this, fieldOf(id));
@@ -290,7 +290,7 @@ void MainForm::writeReportFile(const QString& path)
         showErrorBox(this, "Failed to open file\nError: " + QString::fromUtf8(e.what()));
         return;
     }
-    // Built only now, so that an existing file is already empty whatever happens next.
+    // Whatever was at the path stays as it was unless the whole report is written.
     try {
         file->write(buildReport());
         file->close();

@@ -86,6 +86,8 @@ const FailureCase textToCountFailureCases[] = {
     {"SignInByte", UID::Byte, "+1", "conversion +1"},
     {"SpaceInBit", UID::Bit, " 1", "conversion  1"},
     {"LonePointInByte", UID::Byte, ".", "conversion ."},
+    {"PointAndZeroInByte", UID::Byte, "1.0", "conversion 1.0"},
+    {"PointAndZerosInBit", UID::Bit, "16.00", "conversion 16.00"},
     {"ByteOverflow", UID::Byte, "18446744073709551616", "Error: overflow 18446744073709551616"},
     {"BitOverflow", UID::Bit, "147573952589676412920", "Error: overflow 147573952589676412920"},
     {"LonePoint", UID::KibiByte, ".", "conversion . not representable as a real"},

@@ -12,22 +12,50 @@
 using namespace tarvix;
 using namespace tarvix::test;
 
+namespace {
+
+// Ends the event loop of runMainWindow, and with it the test, if the test's own way out has not
+// come by then: a fault that keeps the window open fails fast instead of hanging the suite.
+class LoopDeadline {
+public:
+    LoopDeadline()
+    {
+        timer_.setSingleShot(true);
+        timer_.callOnTimeout([this] {
+            expired_ = true;
+            QCoreApplication::exit(2);
+        });
+        timer_.start(std::chrono::seconds(5));
+    }
+
+    bool expired() const { return expired_; }
+
+private:
+    QTimer timer_;
+    bool expired_ = false;
+};
+
+} // namespace
+
 class EntryTest : public QObject {
     Q_OBJECT
 
 private slots:
     void closingTheWindowEndsWithZero()
     {
+        const LoopDeadline deadline;
         const int code = runMainWindow([] {
             auto form = std::make_unique<MainForm>();
             QTimer::singleShot(0, form.get(), &QWidget::close);
             return form;
         });
+        QVERIFY2(!deadline.expired(), "the window was still open 5 s after it was closed");
         QCOMPARE(code, 0);
     }
 
     void quittingFromTheErrorDialogEndsWithOne()
     {
+        const LoopDeadline deadline;
         BoxAnswer answer("Quit");
         QString byteAfterQuit;
         const int code = runMainWindow([&] {
@@ -39,6 +67,7 @@ private slots:
             });
             return form;
         });
+        QVERIFY2(!deadline.expired(), "no error dialog ended the program within 5 s");
         QCOMPARE(code, 1);
         QCOMPARE(answer.seen.text, "conversion 1.");
         QCOMPARE(byteAfterQuit, "1.");

@@ -4,12 +4,14 @@
 #include "drag.h"
 #include "formtest.h"
 #include "modal.h"
+#include "tests/support/deepchain.h"
 #include "tests/support/tempdir.h"
 #include "ui/measureprogress.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,6 +188,58 @@ private slots:
         QCOMPARE(fieldTexts(*form), before);
     }
 
+    // Far below the longest path the system opens whole.
+    void aFolderChainOfAnyDepthCountsEveryLevel()
+    {
+        std::optional<DeepChain> chain;
+        QVERIFY_THROWS_NO_EXCEPTION(chain.emplace(dir / "chain", 5000));
+        const std::unique_ptr<QMimeData> data(fileDrag({at("chain")}));
+        BoxAnswer unexpected("Continue");
+        dragAndDrop(*form, *data, spotWithoutControl());
+        QCOMPARE(unexpected.seen.text, "");
+        QCOMPARE(fieldTexts(*form), imported(5000));
+    }
+
+    // Four files of 2^62 bytes, which tmpfs holds sparse, reach 2^64 by a drop and by the chooser.
+    void aTotalOf2To64BytesOrMoreIsAnOverflow()
+    {
+        QTemporaryDir shm("/dev/shm/tarvix-test-XXXXXX");
+        std::vector<std::string> quarters;
+        for (const char* name : {"a", "b", "c", "d"}) {
+            quarters.push_back(QFile::encodeName(shm.path()).toStdString() + "/" + name);
+            try {
+                makeFile(quarters.back(), off_t(1) << 62);
+            } catch (const std::exception& e) {
+                QSKIP(e.what());
+            }
+        }
+        const QString overflow = "Error: overflow: the total is 2^64 bytes or more";
+        const QStringList before = setFiveKibiBytes();
+        {
+            QByteArrayList paths;
+            for (const std::string& path : quarters)
+                paths << QByteArray::fromStdString(path);
+            const std::unique_ptr<QMimeData> data(fileDrag(paths));
+            BoxAnswer answer("Continue");
+            dragAndDrop(*form, *data, spotWithoutControl());
+            QCOMPARE(answer.seen.text, overflow);
+            QCOMPARE(answer.seen.buttons, QStringList({"Continue", "Quit"}));
+            QCOMPARE(fieldTexts(*form), before);
+        }
+        std::unique_ptr<ChoosingForm> chooser;
+        QVERIFY_THROWS_NO_EXCEPTION(chooser = shownForm<ChoosingForm>());
+        chooser->editKibiByte->setText("5");
+        std::optional<BoxAnswer> answer;
+        chooser->choose = [&] {
+            answer.emplace("OK");
+            return quarters;
+        };
+        QTest::mouseClick(chooser->labelFile, Qt::LeftButton);
+        QVERIFY(answer && answer->answered());
+        QCOMPARE(answer->seen.text, "Failed openFile: " + overflow);
+        QCOMPARE(fieldTexts(*chooser), before);
+    }
+
     void theChooserAddsTheChosenFiles()
     {
         QFileDialog* seen = nullptr;
@@ -328,6 +382,31 @@ private slots:
         QCOMPARE(entered.size(), 2U); // nothing more was walked after Cancel
         QCOMPARE(fieldTexts(*form), before);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // A walk that takes longer than half a second shows the progress window, and not before.
+    void theProgressWindowWaitsHalfASecond()
+    {
+        std::atomic<bool> held = false;
+        std::binary_semaphore release(0);
+        form->measuring.options.enteringFolder = [&](std::string_view) {
+            if (!held.exchange(true))
+                release.try_acquire_for(std::chrono::seconds(5));
+        };
+        QElapsedTimer sinceDrop;
+        qint64 shownAfter = -1;
+        ModalAnswer answer([&](QWidget*) {
+            shownAfter = sinceDrop.elapsed();
+            release.release();
+        });
+        const std::unique_ptr<QMimeData> data(fileDrag({at("folder")}));
+        sinceDrop.start();
+        dragAndDrop(*form, *data, spotWithoutControl());
+
+        QVERIFY2(answer.answered(), "no progress window while the walk was held for 5 s");
+        // A timer may fire up to 5 % early.
+        QVERIFY2(shownAfter >= 475, qPrintable(QString("shown after %1 ms").arg(shownAfter)));
+        QCOMPARE(fieldTexts(*form), imported(folderSize));
     }
 
     // Until the progress window shows, the window takes no input but its timers run.

@@ -2,6 +2,7 @@
 // The window's layout and its own commands.
 #include "formtest.h"
 #include "modal.h"
+#include "tests/support/unittable.h"
 #include "ui/helptext.h"
 
 #include <QCheckBox>
@@ -122,7 +123,9 @@ private slots:
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(form->pos(),
             QPoint(area.left() + (area.width() - 614) / 2, area.top() + (area.height() - 355) / 2));
-        QVERIFY(form->windowIcon().availableSizes().contains(QSize(32, 32)));
+        // The hicolor theme's sizes up to 64, rendered at their own sizes.
+        QCOMPARE(form->windowIcon().availableSizes(),
+            (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
         QVERIFY(!form->checkOnTop->isChecked());
         QVERIFY(!form->checkSlim->isChecked());
     }
@@ -303,10 +306,9 @@ private slots:
             return widget->toolTip();
         };
         QCOMPARE(form->editByte->toolTip(), ""); // nothing before the pointer first came
-        for (const Unit& u : catalogue) {
-            const QString hint = QString::fromUtf8(u.hint.data(), u.hint.size());
-            QCOMPARE(enter(form->fieldOf(u.id)), hint);
-            QCOMPARE(enter(form->captionOf(u.id)), hint);
+        for (const PublishedUnit& row : publishedUnits) {
+            QCOMPARE(enter(form->fieldOf(row.unit)), row.hint);
+            QCOMPARE(enter(form->captionOf(row.unit)), row.hint);
         }
         const std::pair<QWidget*, const char*> commands[]
             = {{form->buttonClear, "Click to clear all edit fields (Keyboard: C)"},
