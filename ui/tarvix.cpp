@@ -12,6 +12,7 @@
 #include "io/outputfile.h"
 #include "io/report.h"
 #include "qtext.h"
+#include "screenreader.h"
 #include "tooltip.h"
 #include "windowshortcuts.h"
 
@@ -135,6 +136,7 @@ void MainForm::wireEvents()
     hint(buttonHelp, "Click to view Help");
     hint(checkOnTop, "Check to keep window on top of all others");
     hint(checkSlim, "Check to shrink the size of the window");
+    describeForScreenReaders(*this);
 
     connect(buttonClear, &QPushButton::clicked, this, guarded(this, &MainForm::clearClick));
     connect(buttonSave, &QPushButton::clicked, this, guarded(this, &MainForm::saveToFile));
