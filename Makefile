@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 30
 
 CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIX_WERROR=ON
 
-.PHONY: all deps build run test sanitize fuzz package package-check format format-check bench \
+.PHONY: all deps configure build run test sanitize fuzz package package-check format format-check bench \
     bench-measure clean
 
 all: build
@@ -16,11 +16,16 @@ all: build
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	$(CONFIGURE) -B $(BUILD)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the window and what it links, so that a first start does not wait for tests and
+# benchmarks.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tarvix
 	$(BUILD)/ui/tarvix
 
 test: build
@@ -67,6 +72,7 @@ format-check: deps
 bench: build
 	$(BUILD)/bench/bench_conversion
 	$(BUILD)/bench/bench_window
+	bench/lines.sh $(BUILD)/cli/tarvix-cli
 
 # Folder measuring against du on a tree of 300,000 files; about a minute, not run by CI.
 bench-measure: build

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // One keystroke in a unit field, until the 27 other fields show their new texts, against
-// writing the same 27 texts into the fields: what the conversion adds to the toolkit's work.
+// writing the same 27 texts into the fields as the program writes them (each shown from its
+// first character): what the conversion adds to the toolkit's work.
 #include "core/conversion.h"
 #include "core/fieldtexts.h"
-#include "inttextbox.h"
-#include "tarvix.h"
+#include "ui/inttextbox.h"
+#include "ui/tarvix.h"
 
 #include <QApplication>
 #include <QTest>
@@ -77,7 +78,7 @@ void writes(benchmark::State& state)
     std::size_t turn = 0;
     for (auto _ : state)
         for (const auto& [field, text] : texts[turn++ % texts.size()])
-            field->setText(text);
+            field->showText(text);
     form->converting = true;
 }
 

@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "cli.h"
 
+#include "cli/json.h"
+#include "cli/linereader.h"
 #include "cli/message.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "cli/progressline.h"
+#include "cli/shellquote.h"
 #include "cli/unitnames.h"
+#include "cli/valuehint.h"
 #include "core/conversion.h"
 #include "core/failure.h"
 #include "core/fieldtexts.h"
 #include "io/measure.h"
-#include "io/report.h"
 #include "io/systemerror.h"
 
 #include <optional>
@@ -18,140 +24,217 @@
 namespace tarvix {
 namespace {
 
-constexpr std::string_view usage = "usage: tarvix-cli [--] VALUE UNIT | --measure [--] PATH...";
-
-constexpr std::string_view help = R"(usage: tarvix-cli [--] VALUE UNIT
-       tarvix-cli --measure [--] PATH...
-       tarvix-cli --units | --help | --version
-
-Prints the 28-line report of VALUE read in UNIT: what the Tarvix window shows once VALUE is
-typed into UNIT's field. That field keeps VALUE as given; every other one shows the same
-quantity in its own unit. An empty VALUE counts as 0, as in the window.
-
-UNIT is a unit's name in any letter case (KibiByte, cd74, HDDVDRAM) or its symbol exactly as
-written (B, KiB, MiB, GiB, TiB, KB, MB, GB, TB, bit, KiBit, MiBit, GiBit, TiBit).
-Byte and Bit take whole numbers; every other unit also takes a fraction and an exponent.
-
-With --measure, prints the report of the total size of the PATHs instead: what the window
-shows once they are dropped on it. A folder counts every file at every depth below it, hidden
-ones included; links below it count as themselves and are never followed. No file is opened.
-
-Options:
-  --measure   measure the PATHs; each folder or entry that cannot be read is named on stderr
-  --units     list the unit names and symbols with their sizes in bytes
-  -h, --help  show this help
-  --version   show the version
-  --          end the options, so that VALUE may begin with "-"
-
-Exit status: 0 on success, 1 when UNIT cannot read VALUE, a PATH or something below one
-cannot be read, or the output cannot be written, 2 on a usage error.
-)";
-
-enum class Command { Convert, Measure, Units, Help, Version };
-
-struct Invocation {
-    Command command = Command::Convert;
-    std::vector<std::string_view> operands;
-};
-
-// Options are read up to "--"; --help and --version answer at once, whatever follows.
-std::optional<Invocation> parse(std::span<const std::string_view> args, std::string& problem)
+OutputForm formOf(const Invocation& invocation, char separator)
 {
-    Invocation invocation;
-    bool optionsEnded = false;
-    for (const std::string_view arg : args) {
-        if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
-            invocation.operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            return Invocation{Command::Help, {}};
-        } else if (arg == "--version") {
-            return Invocation{Command::Version, {}};
-        } else if (arg == "--units" || arg == "--measure") {
-            const Command command = arg == "--units" ? Command::Units : Command::Measure;
-            if (invocation.command != Command::Convert && invocation.command != command) {
-                problem = "--units and --measure exclude each other";
-                return std::nullopt;
-            }
-            invocation.command = command;
-        } else {
-            problem = "unknown option " + std::string(arg);
-            return std::nullopt;
-        }
-    }
-
-    const std::size_t operands = invocation.operands.size();
-    if (invocation.command == Command::Units && operands != 0)
-        problem = "--units takes no arguments";
-    else if (invocation.command == Command::Measure && operands == 0)
-        problem = "missing PATH";
-    else if (invocation.command == Command::Convert && operands < 2)
-        problem = operands == 0 ? "missing VALUE and UNIT" : "missing UNIT";
-    else if (invocation.command == Command::Convert && operands > 2)
-        problem = "too many arguments";
-    if (!problem.empty())
-        return std::nullopt;
-    return invocation;
+    return {invocation.shown, invocation.json, separator};
 }
 
-int convert(std::string_view value, std::string_view unitName, std::ostream& out, std::ostream& err)
+std::string jsonConvertInput(std::string_view value, UID unitRead)
 {
-    const std::optional<UID> unit = unitNamed(unitName);
-    if (!unit) {
-        printMessage(
-            err, "unknown unit " + std::string(unitName) + " (tarvix-cli --units lists them)");
-        return 2;
+    std::string members = "\"value\":";
+    appendJsonString(members, value);
+    members += ",\"unit\":";
+    appendJsonString(members, unit(unitRead).name);
+    return members;
+}
+
+// An answer, or the two lines of why there is none: the failure's own text, then what to try.
+struct Answer {
+    std::optional<UID> unit;
+    std::optional<FieldEdit> edit;
+    std::string problem;
+    std::string hint;
+};
+
+Answer answer(std::string_view value, std::string_view unitName)
+{
+    Answer result;
+    result.unit = unitNamed(unitName);
+    if (!result.unit) {
+        result.problem = "unknown unit " + std::string(unitName);
+        result.hint = unknownUnitHint(unitName);
+        return result;
     }
     try {
-        out << reportText(fieldTextsAfterEdit(*unit, value)) << '\n';
+        result.edit = fieldEdit(*result.unit, value);
     } catch (const Failure& failure) {
-        printMessage(err, failure.what());
-        return 1;
+        result.problem = failure.what();
+        result.hint = conversionHint(*result.unit, value, failure.what());
     }
+    return result;
+}
+
+int convert(const Invocation& invocation, const Console& console)
+{
+    const std::string_view value = invocation.operands[0];
+    const Answer result = answer(value, invocation.operands[1]);
+    if (!result.edit) {
+        printMessage(console.err, result.problem);
+        printMessage(console.err, result.hint);
+        return result.unit ? 1 : 2;
+    }
+    std::string text;
+    appendAnswer(
+        text, *result.edit, formOf(invocation, '\n'), jsonConvertInput(value, *result.unit));
+    console.out << text;
     return 0;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// "1.5 DVD+R DL": the value up to the first blank, the unit after the blanks that follow. Plain
+// loops: a search for any of a few characters costs a library call per character.
+std::pair<std::string_view, std::string_view> valueAndUnit(std::string_view line)
+{
+    const char* begin = line.data();
+    const char* end = begin + line.size();
+    while (begin != end && isBlank(*begin))
+        ++begin;
+    while (end != begin && isBlank(end[-1]))
+        --end;
+    const char* valueEnd = begin;
+    while (valueEnd != end && !isBlank(*valueEnd))
+        ++valueEnd;
+    const char* unitBegin = valueEnd;
+    while (unitBegin != end && isBlank(*unitBegin))
+        ++unitBegin;
+    return {std::string_view(begin, static_cast<std::size_t>(valueEnd - begin)),
+        std::string_view(unitBegin, static_cast<std::size_t>(end - unitBegin))};
+}
+
+// Answers stdin's lines in order; a line that cannot be answered is named and the rest go on.
+int convertLines(const Invocation& invocation, const Console& console)
+{
+    constexpr std::size_t flushAt = 1 << 16;
+    const OutputForm form = formOf(invocation, '\t');
+    const bool reports = invocation.shown.empty() && !invocation.json;
+    LineReader lines(console.in);
+    std::string text;
+    int status = 0;
+    bool answered = false;
+    std::string_view line;
+    for (std::size_t number = 1; lines.next(line); ++number) {
+        const auto [value, unitName] = valueAndUnit(line);
+        const auto where = [number] { return "line " + std::to_string(number) + ": "; };
+        if (unitName.empty()) {
+            console.out << text << std::flush;
+            text.clear();
+            printMessage(
+                console.err, where() + (value.empty() ? "missing VALUE and UNIT" : "missing UNIT"));
+            printMessage(console.err, "each line holds a VALUE and a UNIT, such as 1.5 GiB");
+            status = 1;
+            continue;
+        }
+        const Answer result = answer(value, unitName);
+        if (!result.edit) {
+            // What came before an error reaches stdout before it, as in the input.
+            console.out << text << std::flush;
+            text.clear();
+            printMessage(console.err, where() + result.problem);
+            printMessage(console.err, result.hint);
+            status = 1;
+            continue;
+        }
+        if (reports && answered)
+            text += '\n';
+        appendAnswer(text, *result.edit, form,
+            invocation.json ? jsonConvertInput(value, *result.unit) : std::string());
+        answered = true;
+        if (text.size() >= flushAt) {
+            console.out << text;
+            text.clear();
+        }
+    }
+    console.out << text;
+    return status;
+}
+
+std::string omissionText(const Omission& omission)
+{
+    return (omission.kind == Omission::Kind::Unlistable ? "cannot read directory "
+                                                        : "cannot access ")
+        + shellQuoted(omission.path) + ": " + systemErrorText(omission.error);
+}
+
+std::string jsonMeasureInput(
+    std::span<const std::string> paths, std::uint64_t files, std::span<const Omission> omissions)
+{
+    std::string members = "\"paths\":[";
+    for (const std::string& path : paths) {
+        if (&path != &paths.front())
+            members += ',';
+        appendJsonString(members, path);
+    }
+    members.append("],\"files\":").append(std::to_string(files)).append(",\"omitted\":[");
+    for (const Omission& omission : omissions) {
+        if (&omission != &omissions.front())
+            members += ',';
+        members += "{\"path\":";
+        appendJsonString(members, omission.path);
+        members += ",\"error\":";
+        appendJsonString(members, systemErrorText(omission.error));
+        members += '}';
+    }
+    return members + "]";
 }
 
 // Unlike the window, which leaves them out silently, names what a walk could not read, as du
 // does, and then fails.
-int measure(std::span<const std::string_view> operands, std::ostream& out, std::ostream& err)
+int measure(const Invocation& invocation, const Console& console)
 {
-    const std::vector<std::string> paths(operands.begin(), operands.end());
-    bool omitted = false;
+    const std::vector<std::string> paths(invocation.operands.begin(), invocation.operands.end());
+    std::vector<Omission> omissions;
+    std::optional<ProgressLine> progress;
     MeasureOptions options;
+    options.oneFileSystem = invocation.oneFileSystem;
     options.omitted = [&](const Omission& omission) {
-        omitted = true;
-        printMessage(err,
-            (omission.kind == Omission::Kind::Unlistable ? "cannot read directory '"
-                                                         : "cannot access '")
-                + omission.path + "': " + systemErrorText(omission.error));
+        omissions.push_back(omission);
+        progress->message(omissionText(omission));
     };
     Measurer measurer(std::move(options));
+    progress.emplace(console.err, measurer, console.errIsTerminal && invocation.progress);
+    std::optional<ByteCount> total;
     try {
-        const ByteCount total = measurer.paths(paths).value_or(0);
-        out << reportText(fieldTextsAfterEdit(UID::Byte, decimalText(total))) << '\n';
+        total = measurer.paths(paths);
+    } catch (const PathFailure& failure) {
+        progress.reset();
+        printMessage(
+            console.err, quotedIfUnsafe(failure.path()) + ": " + systemErrorText(failure.error()));
+        return 1;
     } catch (const Failure& failure) {
-        printMessage(err, failure.what());
+        progress.reset();
+        printMessage(console.err, failure.what());
         return 1;
     }
-    return omitted ? 1 : 0;
+    progress.reset();
+    std::string text;
+    const std::string count = decimalText(total.value_or(0));
+    appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'),
+        jsonMeasureInput(paths, measurer.filesCounted(), omissions));
+    console.out << text;
+    return omissions.empty() ? 0 : 1;
 }
 
-int run(const Invocation& invocation, std::ostream& out, std::ostream& err)
+int run(const Invocation& invocation, const Console& console)
 {
     switch (invocation.command) {
     case Command::Convert:
-        return convert(invocation.operands[0], invocation.operands[1], out, err);
+        return convert(invocation, console);
+    case Command::ConvertLines:
+        return convertLines(invocation, console);
     case Command::Measure:
-        return measure(invocation.operands, out, err);
+        return measure(invocation, console);
     case Command::Units:
-        out << unitNamesText();
+        console.out << unitNamesText();
         return 0;
     case Command::Help:
-        out << help;
+        console.out << helpText();
         return 0;
     case Command::Version:
-        out << "tarvix-cli " TARVIX_VERSION "\n";
+        console.out << "tarvix-cli " TARVIX_VERSION "\n";
         return 0;
     }
     return 0;
@@ -159,18 +242,19 @@ int run(const Invocation& invocation, std::ostream& out, std::ostream& err)
 
 } // namespace
 
-int runCli(std::span<const std::string_view> args, std::ostream& out, std::ostream& err)
+int runCli(std::span<const std::string_view> args, const Console& console)
 {
-    std::string problem;
-    const std::optional<Invocation> invocation = parse(args, problem);
+    UsageProblem problem;
+    const std::optional<Invocation> invocation = parseArguments(args, problem);
     if (!invocation) {
-        printMessage(err, problem + " (" + std::string(usage) + "; tarvix-cli --help for more)");
+        printMessage(console.err, problem.text);
+        printMessage(console.err, problem.hint);
         return 2;
     }
-    const int status = run(*invocation, out, err);
+    const int status = run(*invocation, console);
     // Output lost to a full disk must not pass for success.
-    if (!out.flush()) {
-        printMessage(err, "cannot write the output");
+    if (!console.out.flush()) {
+        printMessage(console.err, "cannot write the output");
         return 1;
     }
     return status;

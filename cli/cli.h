@@ -7,9 +7,16 @@
 
 namespace tarvix {
 
-/// Runs tarvix-cli on the arguments that follow the program name: results go to out, messages
-/// to err. Returns the exit code: 0, 1 when the value cannot be read or out cannot be written,
-/// 2 for a usage error.
-int runCli(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+/// Where tarvix-cli reads and writes.
+struct Console {
+    std::istream& in; // the lines of "-"
+    std::ostream& out; // results
+    std::ostream& err; // messages
+    bool errIsTerminal = false; // a person watches err: a long walk shows its progress there
+};
+
+/// Runs tarvix-cli on the arguments that follow the program name. Returns the exit code: 0, 1
+/// when a value or path cannot be read or out cannot be written, 2 for a usage error.
+int runCli(std::span<const std::string_view> args, const Console& console);
 
 } // namespace tarvix

@@ -13,7 +13,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "into any field and every other field shows the same quantity in its own unit;\n"
     "drop files and folders on the window to get their total size; copy the 28-line\n"
     "report or save it to a file. tarvix-cli does the same in a terminal.")
-set(CPACK_STRIP_FILES ON)
+set(CPACK_TARVIX_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPrograms.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -21,8 +22,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # dpkg-shlibdeps finds the Qt and C++ runtime libraries the programs link. The window asks
 # for its fonts by name, and its icon needs the hicolor theme that desktops look icons up in.
-# Qt's X11 platform plugin ships in libqt6gui6 itself, which shlibdeps already names.
+# Qt's X11 platform plugin ships in libqt6gui6 itself, which shlibdeps already names; its
+# Wayland plugin, for desktops without XWayland, is recommended.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation2, hicolor-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 
 include(CPack)

@@ -12,11 +12,28 @@ FieldTexts fieldTexts(ByteCount count, std::optional<UID> kept)
     return texts;
 }
 
+FieldEdit fieldEdit(UID edited, std::string_view text)
+{
+    return {edited, text, text.empty() ? 0 : textToCount(edited, text)};
+}
+
+std::string fieldTextAfter(const FieldEdit& edit, UID field)
+{
+    if (field != edit.unit)
+        return countToText(field, edit.count);
+    return std::string(edit.text.empty() ? "0" : edit.text);
+}
+
+FieldTexts fieldTextsAfter(const FieldEdit& edit)
+{
+    FieldTexts texts = fieldTexts(edit.count, edit.unit);
+    texts[indexOf(edit.unit)] = fieldTextAfter(edit, edit.unit);
+    return texts;
+}
+
 FieldTexts fieldTextsAfterEdit(UID edited, std::string_view text)
 {
-    FieldTexts texts = fieldTexts(text.empty() ? 0 : textToCount(edited, text), edited);
-    texts[indexOf(edited)] = text.empty() ? "0" : text;
-    return texts;
+    return fieldTextsAfter(fieldEdit(edited, text));
 }
 
 } // namespace tarvix

@@ -18,6 +18,24 @@ using FieldTexts = std::array<std::string, unitCount>;
 /// empty, unmade, as its field keeps what was typed into it.
 FieldTexts fieldTexts(ByteCount count, std::optional<UID> kept = std::nullopt);
 
+/// A text written into a unit's field and the byte count it stands for there.
+struct FieldEdit {
+    UID unit;
+    std::string_view text;
+    ByteCount count;
+};
+
+/// Reads text as edited's field does: an empty text is 0. Throws Failure when the unit cannot
+/// read it.
+FieldEdit fieldEdit(UID edited, std::string_view text);
+
+/// What one field shows after edit: the edited field keeps its text ("0" for an empty one),
+/// every other field shows the byte count in its own unit. For a few fields of many edits.
+std::string fieldTextAfter(const FieldEdit& edit, UID field);
+
+/// What the 28 fields show after edit.
+FieldTexts fieldTextsAfter(const FieldEdit& edit);
+
 /// What the 28 fields show once text has been written into edited's field: that field keeps
 /// text, every other one shows the byte count it stands for; an empty text becomes "0", as in
 /// the window. Throws Failure when the unit cannot read text. A count from elsewhere (a measured

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <dirent.h>
 #include <exception>
@@ -17,6 +18,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tarvix {
@@ -30,10 +32,30 @@ unsigned usableCpus()
     return std::max(1U, std::thread::hardware_concurrency());
 }
 
+ByteCount add(ByteCount total, ByteCount size)
+{
+    if (__builtin_add_overflow(total, size, &total))
+        throw Failure("Error: overflow: the total is 2^64 bytes or more");
+    return total;
+}
+
+// A folder to list. It keeps its parent alive, so it can be reached from the nearest folder of
+// its path that is still open; its whole path is formed only for messages and the hook.
 struct Folder {
-    std::string path;
-    bool followLink; // a dropped folder may be reached through a link; one found in a walk never
+    std::shared_ptr<const Folder> parent; // none for the walked folder itself
+    std::string name; // in its parent; the walked folder's path as given
 };
+
+std::string pathOf(const Folder& folder)
+{
+    std::vector<std::string_view> names;
+    for (const Folder* at = &folder; at; at = at->parent.get())
+        names.push_back(at->name);
+    std::string path(names.back());
+    for (auto name = names.rbegin() + 1; name != names.rend(); ++name)
+        path = joinPath(path, *name);
+    return path;
+}
 
 struct Tally {
     std::uint64_t files = 0;
@@ -43,6 +65,59 @@ struct Tally {
 // The buffer one walking thread lists its folders into.
 struct Batch {
     alignas(dirent64) char bytes[32768];
+};
+
+// The folders one walking thread keeps open, so that their subfolders open relative to them:
+// a few, whatever the depth, the least recently used closed first.
+class Handles {
+public:
+    static constexpr std::size_t capacity = 8;
+
+    Handles() = default;
+    Handles(const Handles&) = delete;
+    Handles& operator=(const Handles&) = delete;
+    ~Handles() { clear(); }
+
+    // The open handle of folder, or -1.
+    int find(const Folder* folder) noexcept
+    {
+        const auto held = std::find_if(
+            held_.begin(), held_.end(), [&](const Held& h) { return h.folder.get() == folder; });
+        if (held == held_.end())
+            return -1;
+        std::rotate(held, held + 1, held_.end());
+        return held_.back().fd;
+    }
+
+    // Takes over fd, the open handle of folder.
+    void keep(std::shared_ptr<const Folder> folder, int fd)
+    {
+        if (held_.size() == capacity)
+            closeOldest();
+        held_.push_back({std::move(folder), fd});
+    }
+
+    // Closes the least recently used handle; false when none is open.
+    bool closeOldest() noexcept
+    {
+        if (held_.empty())
+            return false;
+        ::close(held_.front().fd);
+        held_.erase(held_.begin());
+        return true;
+    }
+
+    void clear() noexcept
+    {
+        while (closeOldest()) { }
+    }
+
+private:
+    struct Held {
+        std::shared_ptr<const Folder> folder;
+        int fd;
+    };
+    std::vector<Held> held_;
 };
 
 class Descriptor {
@@ -59,26 +134,60 @@ public:
             ::close(fd_);
     }
     int get() const noexcept { return fd_; }
+    int release() noexcept { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
 };
 
-// One walk over a set of folders, shared by its threads. Pending folders sit on a stack, so the
-// walk stays depth-first and holds only the folders beside its current path, and each thread
-// holds at most one folder open.
+// Opens the folder at relative, below the folder open as base, through pieces shorter than
+// PATH_MAX, so that no depth is too deep. Links are followed only within the first follow bytes
+// of relative (the walked folder's own path), never below them. Returns -1 and sets errno on
+// failure.
+int openFolder(int base, std::string_view relative, std::size_t follow)
+{
+    int at = base;
+    std::size_t done = 0;
+    while (true) {
+        std::size_t end = relative.size();
+        if (end - done >= PATH_MAX) {
+            const std::size_t slash = relative.rfind('/', done + PATH_MAX - 1);
+            if (slash != std::string_view::npos && slash > done)
+                end = slash;
+        }
+        const std::string piece(relative.substr(done, end - done));
+        const int fd = ::openat(at, piece.c_str(),
+            O_RDONLY | O_DIRECTORY | O_CLOEXEC | (end > follow ? O_NOFOLLOW : 0));
+        const int error = errno;
+        if (at != base)
+            ::close(at);
+        errno = error;
+        if (fd < 0 || end == relative.size())
+            return fd;
+        at = fd;
+        done = end + 1;
+    }
+}
+
+// One walk below one folder, shared by its threads. Pending folders sit on a stack, so the walk
+// stays depth-first and holds only the folders beside its current path; a thread goes on with a
+// subfolder of the folder it listed and leaves the others to whichever thread is free.
 class Walk {
 public:
     Walk(const MeasureOptions& options, const std::atomic<bool>& cancelled,
-        std::atomic<std::uint64_t>& files, std::atomic<ByteCount>& bytes,
-        std::span<const std::string> roots)
+        std::atomic<std::uint64_t>& files, std::atomic<ByteCount>& bytes, const std::string& root)
         : options_(options)
         , cancelled_(cancelled)
         , files_(files)
         , bytes_(bytes)
+        , root_(std::make_shared<const Folder>(Folder{nullptr, root}))
     {
-        for (auto root = roots.rbegin(); root != roots.rend(); ++root)
-            pending_.push_back({*root, true});
+        pending_.push_back(root_);
+        if (options_.oneFileSystem) {
+            struct stat status;
+            if (::stat(root.c_str(), &status) == 0)
+                device_ = status.st_dev;
+        }
     }
 
     // The body of every walking thread; adds the bytes it counted to total.
@@ -86,19 +195,18 @@ public:
     {
         try {
             const auto batch = std::make_unique<Batch>();
-            std::vector<Folder> found;
-            Folder folder;
-            bool holding = false;
-            while (next(folder, found, holding)) {
-                holding = true;
-                list(folder, *batch, found, total);
-            }
+            Handles handles;
+            std::vector<std::shared_ptr<const Folder>> found;
+            std::shared_ptr<const Folder> folder;
+            Taken taken = Taken::First;
+            while (next(folder, found, taken, handles))
+                taken = list(folder, handles, *batch, found, total, taken == Taken::Refused);
         } catch (...) {
             fail(std::current_exception());
         }
     }
 
-    // Throws, on the caller's thread, what a callback or an allocation threw on a walking one.
+    // Throws, on the caller's thread, what failed on a walking one.
     void rethrow() const
     {
         if (error_)
@@ -106,24 +214,54 @@ public:
     }
 
 private:
-    bool stopping() const { return stopped_ || cancelled_.load(std::memory_order_relaxed); }
+    // How the last folder a thread took went.
+    enum class Taken : std::uint8_t {
+        First, // none taken yet
+        Listed, // listed, or left out with its omission told
+        Refused, // no handle was to be had: hand it back
+    };
 
-    // Hands over the subfolders the last folder held and takes the next folder to list;
-    // false once nothing is left to list or the walk stops.
-    bool next(Folder& folder, std::vector<Folder>& found, bool holding)
+    bool stopping() const noexcept
+    {
+        return stopped_.load(std::memory_order_relaxed)
+            || cancelled_.load(std::memory_order_relaxed);
+    }
+
+    // Hands over what the last folder held and takes the next folder to list: the last subfolder
+    // found, else the top of the stack. False once nothing is left to list, the walk stops, or
+    // the other threads are to go on without this one because it was refused a handle.
+    bool next(std::shared_ptr<const Folder>& folder,
+        std::vector<std::shared_ptr<const Folder>>& found, Taken taken, Handles& handles)
     {
         std::unique_lock lock(mutex_);
-        for (Folder& f : found)
-            pending_.push_back(std::move(f));
-        const bool more = found.size() > 1;
-        found.clear();
-        if (holding)
+        if (taken == Taken::Refused) {
+            if (busy_ == 1)
+                return !stopping(); // no other thread will free a handle: one last try alone
+            pending_.push_back(std::move(folder));
             --busy_;
-        if (more)
             ready_.notify_all();
-        ready_.wait(lock, [this] { return stopping() || !pending_.empty() || busy_ == 0; });
+            return false;
+        }
+        if (taken == Taken::Listed && !found.empty() && !stopping()) {
+            folder = std::move(found.back());
+            found.pop_back();
+            if (!found.empty()) {
+                for (auto& f : found)
+                    pending_.push_back(std::move(f));
+                found.clear();
+                ready_.notify_all();
+            }
+            return true;
+        }
+        found.clear();
+        if (taken == Taken::Listed)
+            --busy_;
+        if (pending_.empty() && busy_ > 0 && !stopping()) {
+            handles.clear(); // a waiting thread holds no handle that another one could use
+            ready_.wait(lock, [this] { return stopping() || !pending_.empty() || busy_ == 0; });
+        }
         if (stopping() || pending_.empty()) {
-            stopped_ = true;
+            stopped_.store(true, std::memory_order_relaxed);
             ready_.notify_all();
             return false;
         }
@@ -133,59 +271,109 @@ private:
         return true;
     }
 
-    void list(const Folder& folder, Batch& batch, std::vector<Folder>& found, ByteCount& total)
+    Taken list(const std::shared_ptr<const Folder>& folder, Handles& handles, Batch& batch,
+        std::vector<std::shared_ptr<const Folder>>& found, ByteCount& total, bool lastTry)
     {
-        if (options_.enteringFolder) {
+        if (options_.enteringFolder && !lastTry) {
+            const std::string path = pathOf(*folder);
             std::lock_guard lock(callbackMutex_);
-            options_.enteringFolder(folder.path);
+            options_.enteringFolder(path);
         }
-        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder.followLink ? 0 : O_NOFOLLOW);
-        const Descriptor fd(::open(folder.path.c_str(), flags));
-        if (fd.get() < 0)
-            return omit(Omission::Kind::Unlistable, folder.path, errno);
+        if (stopping())
+            return Taken::Listed;
+        Descriptor fd(open(*folder, handles));
+        if (fd.get() < 0) {
+            if ((errno == EMFILE || errno == ENFILE) && !lastTry)
+                return Taken::Refused;
+            omit(Omission::Kind::Unlistable, *folder, errno);
+            return Taken::Listed;
+        }
         Tally here;
         // getdents64 rather than readdir: no buffer to allocate and no fcntl calls per folder.
-        while (!cancelled_.load(std::memory_order_relaxed)) {
+        while (!stopping()) {
             const ssize_t got = ::getdents64(fd.get(), batch.bytes, sizeof batch.bytes);
             if (got <= 0) {
                 if (got < 0)
-                    omit(Omission::Kind::Unlistable, folder.path, errno);
+                    omit(Omission::Kind::Unlistable, *folder, errno);
                 break;
             }
-            for (ssize_t at = 0; at < got && !cancelled_.load(std::memory_order_relaxed);) {
+            for (ssize_t at = 0; at < got && !stopping();) {
                 const auto* entry = reinterpret_cast<const dirent64*>(batch.bytes + at);
                 at += entry->d_reclen;
-                count(fd.get(), folder.path, *entry, found, here);
+                count(fd.get(), folder, *entry, found, here);
                 // A huge folder still shows progress.
                 if (here.files >= 4096)
                     flush(here, total);
             }
         }
         flush(here, total);
+        if (!found.empty() && !stopping())
+            handles.keep(folder, fd.release()); // its subfolders open relative to it
+        return Taken::Listed;
     }
 
-    void count(int fd, const std::string& folder, const dirent64& entry, std::vector<Folder>& found,
-        Tally& here)
+    // Opens folder relative to the nearest folder of its path this thread holds open, else
+    // from the walked folder, which it then holds open too. When handles run out, closes the
+    // ones it holds, one at a time, and tries again. Sets errno on failure.
+    int open(const Folder& folder, Handles& handles)
+    {
+        while (true) {
+            const int fd = tryOpen(folder, handles);
+            if (fd >= 0 || (errno != EMFILE && errno != ENFILE) || !handles.closeOldest())
+                return fd;
+        }
+    }
+
+    int tryOpen(const Folder& folder, Handles& handles)
+    {
+        if (!folder.parent)
+            return openFolder(AT_FDCWD, folder.name, folder.name.size());
+        std::vector<std::string_view> names{folder.name}; // up to a folder held open
+        int base = handles.find(folder.parent.get());
+        for (const Folder* at = folder.parent.get(); base < 0 && at->parent;
+             at = at->parent.get()) {
+            names.push_back(at->name);
+            base = handles.find(at->parent.get());
+        }
+        if (base < 0) {
+            base = openFolder(AT_FDCWD, root_->name, root_->name.size());
+            if (base < 0)
+                return -1;
+            handles.keep(root_, base);
+        }
+        std::string relative;
+        for (auto name = names.rbegin(); name != names.rend(); ++name) {
+            if (!relative.empty())
+                relative += '/';
+            relative.append(*name);
+        }
+        return openFolder(base, relative, 0);
+    }
+
+    void count(int fd, const std::shared_ptr<const Folder>& folder, const dirent64& entry,
+        std::vector<std::shared_ptr<const Folder>>& found, Tally& here)
     {
         const char* name = entry.d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             return;
         // A folder's own size is never counted, so the entry's type is all it needs.
         bool isFolder = entry.d_type == DT_DIR;
-        if (!isFolder) {
+        if (!isFolder || options_.oneFileSystem) {
             struct stat status;
             if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-                const int error = errno; // before joinPath allocates
-                return omit(Omission::Kind::Unexaminable, joinPath(folder, name), error);
+                const int error = errno; // before the path is formed
+                return omit(Omission::Kind::Unexaminable, joinPath(pathOf(*folder), name), error);
             }
             isFolder = S_ISDIR(status.st_mode);
+            if (isFolder && options_.oneFileSystem && status.st_dev != device_)
+                return;
             if (!isFolder) {
                 ++here.files;
-                here.bytes += static_cast<ByteCount>(status.st_size);
+                here.bytes = add(here.bytes, static_cast<ByteCount>(status.st_size));
             }
         }
         if (isFolder)
-            found.push_back({joinPath(folder, name), false});
+            found.push_back(std::make_shared<const Folder>(Folder{folder, name}));
     }
 
     // Publishes what one folder counted so far.
@@ -193,8 +381,14 @@ private:
     {
         files_.fetch_add(here.files, std::memory_order_relaxed);
         bytes_.fetch_add(here.bytes, std::memory_order_relaxed);
-        total += here.bytes;
+        total = add(total, here.bytes);
         here = {};
+    }
+
+    void omit(Omission::Kind kind, const Folder& folder, int error)
+    {
+        if (options_.omitted)
+            omit(kind, pathOf(folder), error);
     }
 
     void omit(Omission::Kind kind, const std::string& path, int error)
@@ -210,7 +404,7 @@ private:
         std::lock_guard lock(mutex_);
         if (!error_)
             error_ = error;
-        stopped_ = true;
+        stopped_.store(true, std::memory_order_relaxed);
         ready_.notify_all();
     }
 
@@ -218,12 +412,16 @@ private:
     const std::atomic<bool>& cancelled_;
     std::atomic<std::uint64_t>& files_;
     std::atomic<ByteCount>& bytes_;
+    const std::shared_ptr<const Folder> root_;
+    dev_t device_ = 0; // the walked folder's, when the walk keeps to one file system
+
+    // Set on the first failure on any thread, so that every thread stops at once.
+    std::atomic<bool> stopped_ = false;
 
     std::mutex mutex_; // guards the members below it up to callbackMutex_
     std::condition_variable ready_;
-    std::vector<Folder> pending_;
+    std::vector<std::shared_ptr<const Folder>> pending_;
     unsigned busy_ = 0; // threads listing a folder they took
-    bool stopped_ = false;
     std::exception_ptr error_;
 
     std::mutex callbackMutex_;
@@ -251,30 +449,36 @@ std::optional<ByteCount> Measurer::files(std::span<const std::string> paths)
     for (const std::string& path : paths) {
         if (cancelled())
             return std::nullopt;
-        total += countFile(static_cast<ByteCount>(rootStatus(path).st_size));
+        total = add(total, countFile(static_cast<ByteCount>(rootStatus(path).st_size)));
     }
     if (cancelled())
         return std::nullopt;
     return total;
 }
 
-std::optional<ByteCount> Measurer::paths(std::span<const std::string> paths)
+std::optional<ByteCount> Measurer::paths(
+    std::span<const std::string> paths, const Step& measurePath)
 {
     ByteCount total = 0;
-    std::vector<std::string> folders;
-    for (const std::string& path : paths) {
-        if (cancelled())
+    for (const std::string& one : paths) {
+        const std::optional<ByteCount> size = measurePath ? measurePath(one) : path(one);
+        if (!size)
             return std::nullopt;
-        const struct stat status = rootStatus(path);
-        if (S_ISDIR(status.st_mode))
-            folders.push_back(path);
-        else
-            total += countFile(static_cast<ByteCount>(status.st_size));
+        total = add(total, *size);
     }
-    const std::optional<ByteCount> walked = walk(folders);
-    if (!walked)
+    if (cancelled())
         return std::nullopt;
-    return total + *walked;
+    return total;
+}
+
+std::optional<ByteCount> Measurer::path(const std::string& path, const Step& measureFolder)
+{
+    if (cancelled())
+        return std::nullopt;
+    const struct stat status = rootStatus(path);
+    if (S_ISDIR(status.st_mode))
+        return measureFolder ? measureFolder(path) : folder(path);
+    return countFile(static_cast<ByteCount>(status.st_size));
 }
 
 ByteCount Measurer::countFile(ByteCount size) noexcept
@@ -286,16 +490,9 @@ ByteCount Measurer::countFile(ByteCount size) noexcept
 
 std::optional<ByteCount> Measurer::folder(const std::string& path)
 {
-    return walk(std::span(&path, 1));
-}
-
-std::optional<ByteCount> Measurer::walk(std::span<const std::string> folders)
-{
     if (cancelled())
         return std::nullopt;
-    if (folders.empty())
-        return 0;
-    Walk walk(options_, cancelled_, files_, bytes_, folders);
+    Walk walk(options_, cancelled_, files_, bytes_, path);
     const unsigned threads = options_.threads != 0 ? options_.threads : usableCpus();
     std::vector<ByteCount> totals(threads, 0);
     {
@@ -315,7 +512,7 @@ std::optional<ByteCount> Measurer::walk(std::span<const std::string> folders)
         return std::nullopt;
     ByteCount total = 0;
     for (const ByteCount part : totals)
-        total += part;
+        total = add(total, part);
     return total;
 }
 

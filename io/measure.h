@@ -32,13 +32,20 @@ struct MeasureOptions {
     /// Called on a walking thread just before each folder is listed, never two calls at once:
     /// a seam that lets a caller watch or cancel a walk at a known point.
     std::function<void(std::string_view folder)> enteringFolder;
+    /// Folders on another file system than the walked folder's own are neither entered nor
+    /// counted, so a mount point counts as an empty folder.
+    bool oneFileSystem = false;
 };
 
 /// Measures files and folders by their lengths (never their space on disk) without opening any
 /// file. One object serves one import: another thread may read its progress and cancel it while
-/// a measuring call runs. Totals wrap as unsigned 64-bit sums.
+/// a measuring call runs. A total of 2^64 bytes or more, which no byte count holds, throws a
+/// Failure: "Error: overflow: the total is 2^64 bytes or more".
 class Measurer {
 public:
+    /// What measures one path: a dropped path, or a folder found to be one.
+    using Step = std::function<std::optional<ByteCount>(const std::string& path)>;
+
     explicit Measurer(MeasureOptions options = {});
     Measurer(const Measurer&) = delete;
     Measurer& operator=(const Measurer&) = delete;
@@ -55,19 +62,24 @@ public:
     /// path whose status cannot be read throws pathFailure and the rest are not measured.
     std::optional<ByteCount> files(std::span<const std::string> paths);
 
-    /// Dropped paths: each one's status is read following links, in order, and the first that
-    /// cannot be read throws pathFailure before anything is walked. A folder counts every
-    /// non-folder entry at every depth below it, each path once per time it is reached; links
-    /// below it count as themselves and are never followed. Anything else counts its own size.
-    std::optional<ByteCount> paths(std::span<const std::string> paths);
+    /// Dropped paths, one after the other: each is measured whole by measurePath (path() unless
+    /// given) before the next one is looked at, so a path that cannot be read fails after every
+    /// path before it was walked, and the rest are not measured.
+    std::optional<ByteCount> paths(
+        std::span<const std::string> paths, const Step& measurePath = {});
 
-    /// What paths() counts for one path already known to be a folder; never throws for the
+    /// One dropped path: its status is read following links, and a failure throws pathFailure.
+    /// A folder is measured by measureFolder (folder() unless given); anything else counts its
+    /// own size.
+    std::optional<ByteCount> path(const std::string& path, const Step& measureFolder = {});
+
+    /// A folder: every non-folder entry at every depth below it, each once per time it is
+    /// reached; links below it count as themselves and are never followed. Never throws for the
     /// file system: a folder that cannot be listed counts as empty.
     std::optional<ByteCount> folder(const std::string& path);
 
 private:
     ByteCount countFile(ByteCount size) noexcept;
-    std::optional<ByteCount> walk(std::span<const std::string> folders);
 
     MeasureOptions options_;
     std::atomic<std::uint64_t> files_{0};

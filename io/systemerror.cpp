@@ -12,11 +12,16 @@ std::string systemErrorText(int error)
     return strerror_r(error, buffer, sizeof buffer);
 }
 
-Failure pathFailure(std::string_view path, int error)
+PathFailure::PathFailure(std::string_view path, int error)
+    : Failure(std::string(path) + ": " + systemErrorText(error))
+    , path_(path)
+    , error_(error)
 {
-    std::string text(path);
-    text.append(": ").append(systemErrorText(error));
-    return Failure(text);
+}
+
+PathFailure pathFailure(std::string_view path, int error)
+{
+    return PathFailure(path, error);
 }
 
 } // namespace tarvix

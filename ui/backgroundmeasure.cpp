@@ -2,7 +2,7 @@
 #include "backgroundmeasure.h"
 
 #include "io/measure.h"
-#include "measureprogress.h"
+#include "ui/measureprogress.h"
 
 #include <QApplication>
 #include <QEvent>

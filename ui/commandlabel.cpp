@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "commandlabel.h"
 
-#include "controlevents.h"
+#include "ui/controlevents.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The window's settings and its 72 controls, at fixed places.
-#include "commandlabel.h"
-#include "inttextbox.h"
-#include "qtext.h"
-#include "tarvix.h"
+#include "ui/commandlabel.h"
+#include "ui/inttextbox.h"
+#include "ui/qtext.h"
+#include "ui/tarvix.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QScreen>
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <variant>
@@ -59,7 +60,7 @@ constexpr Row caption(UID id, int left, int top)
 using M = MainForm;
 
 // In creation order, which is also the Tab order.
-const std::array<Row, 72> controlTable{{
+constexpr auto controlTable = std::to_array<Row>({
     field(UID::Byte, 4, 28),
     field(UID::KibiByte, 4, 52),
     field(UID::MebiByte, 4, 76),
@@ -132,7 +133,41 @@ const std::array<Row, 72> controlTable{{
     caption(UID::DVDMDL, 368, 252),
     caption(UID::DVDRAMDL, 572, 204),
     {Kind::FileLabel, {}, &M::labelFile, "labelFile", "File", {572, 4, 40, 20}},
-}};
+});
+
+constexpr bool fieldsInCatalogueOrder()
+{
+    std::size_t next = 0;
+    for (const Row& row : controlTable)
+        if (row.kind == Kind::UnitField && (next == unitCount || row.unit != catalogue[next++].id))
+            return false;
+    return next == unitCount;
+}
+
+constexpr bool oneCaptionPerUnit()
+{
+    return std::all_of(catalogue.begin(), catalogue.end(), [](const Unit& u) {
+        return std::count_if(controlTable.begin(), controlTable.end(), [&](const Row& row) {
+            return row.kind == Kind::Caption && row.unit == u.id;
+        }) == 1;
+    });
+}
+
+constexpr bool namesUnique()
+{
+    for (std::size_t i = 0; i < controlTable.size(); ++i)
+        for (std::size_t j = i + 1; j < controlTable.size(); ++j)
+            if (controlTable[i].name == controlTable[j].name)
+                return false;
+    return true;
+}
+
+// A row left out, added twice or out of place fails the build instead of leaving a control
+// without a name or a member without a control.
+static_assert(controlTable.size() == 72, "the window has 72 controls");
+static_assert(fieldsInCatalogueOrder(), "one field per unit, in catalogue order");
+static_assert(oneCaptionPerUnit(), "one caption per unit");
+static_assert(namesUnique(), "every control has a name of its own");
 
 constexpr int clientWidth = 614;
 constexpr int clientHeight = 355;
@@ -187,6 +222,9 @@ void MainForm::buildControls()
             auto* button = new QPushButton(this);
             button->setObjectName(toQString(row.name));
             button->setText(toQString(row.text));
+            // Return and Enter press a focused push button, as Space does; outside a dialog
+            // the toolkit leaves them to Space alone.
+            button->setAutoDefault(true);
             this->*std::get<QPushButton * MainForm::*>(row.member) = button;
             control = button;
             break;

@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Measuring chosen and dropped files into the Byte field.
-#include "backgroundmeasure.h"
-#include "core/failure.h"
-#include "errorbox.h"
-#include "inttextbox.h"
-#include "localpaths.h"
-#include "qtext.h"
-#include "tarvix.h"
+#include "io/systemerror.h"
+#include "ui/backgroundmeasure.h"
+#include "ui/errorbox.h"
+#include "ui/inttextbox.h"
+#include "ui/localpaths.h"
+#include "ui/qtext.h"
+#include "ui/tarvix.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <exception>
-#include <span>
 
 namespace tarvix {
 
@@ -33,12 +32,12 @@ void MainForm::openFile()
             Measurer measurer(measuring.options);
             total = measureInBackground(
                 this, measurer, [&] { return measurer.files(*chosen); }, measuring.progressDelay);
-        } catch (const Failure& failure) {
+        } catch (const PathFailure& failure) {
             showErrorBox(QStringLiteral("Failed to open file: ") + toQString(failure.what()), this);
             return;
         }
         if (total)
-            editByte->setText(toQString(decimalText(*total)));
+            editByte->showText(toQString(decimalText(*total)));
     } catch (const std::exception& e) {
         showErrorBox(QStringLiteral("Failed openFile: ") + toQString(e.what()), this);
     } catch (...) {
@@ -62,9 +61,8 @@ std::optional<std::vector<std::string>> MainForm::chooseFiles()
 
 std::optional<ByteCount> MainForm::filesOfPath(Measurer& measurer, const std::string& path)
 {
-    if (isFolder(path))
-        return filesOfFolder(measurer, path);
-    return measurer.files(std::span(&path, 1));
+    return measurer.path(
+        path, [&](const std::string& folder) { return filesOfFolder(measurer, folder); });
 }
 
 std::optional<ByteCount> MainForm::filesOfFolder(Measurer& measurer, const std::string& folder)
@@ -83,18 +81,12 @@ void MainForm::onDragDrop(QDropEvent* event)
     // The drop's effect is left unset: the drag source is told of none.
     const std::vector<std::string> dropped = localPaths(*event->mimeData());
     Measurer measurer(measuring.options);
-    const auto measure = [&]() -> std::optional<ByteCount> {
-        ByteCount total = 0;
-        for (const std::string& path : dropped) {
-            const std::optional<ByteCount> size = filesOfPath(measurer, path);
-            if (!size)
-                return std::nullopt;
-            total += *size;
-        }
-        return total;
+    const auto measure = [&] {
+        return measurer.paths(
+            dropped, [&](const std::string& path) { return filesOfPath(measurer, path); });
     };
     if (const auto total = measureInBackground(this, measurer, measure, measuring.progressDelay))
-        editByte->setText(toQString(decimalText(*total)));
+        editByte->showText(toQString(decimalText(*total)));
 }
 
 } // namespace tarvix

@@ -15,18 +15,16 @@ namespace {
 
 enum class Reaction { Pass, Reset, Reject };
 
-// Decided from the typed character, as the toolkit gives no layout-independent key code.
+// Decided from the typed character, whatever the keyboard layout took to produce it: on some
+// layouts the digits and the point need Shift.
 Reaction reactionTo(const QKeyEvent& event, const QString& current)
 {
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
-        return Reaction::Pass;
     // Navigation keys produce no character, or on some platforms a control character.
     const QString typed = event.text();
     if (typed.isEmpty() || event.key() == Qt::Key_Delete || event.key() == Qt::Key_Tab
         || event.key() == Qt::Key_Backtab)
         return Reaction::Pass;
-    if (modifiers & Qt::ShiftModifier || typed.size() != 1)
+    if (typed.size() != 1)
         return Reaction::Reject;
     const QChar c = typed.front();
     if (c >= u'1' && c <= u'9')
@@ -38,20 +36,13 @@ Reaction reactionTo(const QKeyEvent& event, const QString& current)
     }
     if (c == u'.')
         return current.contains(u'.') ? Reaction::Reject : Reaction::Pass;
+    if (event.modifiers() & Qt::ShiftModifier)
+        return Reaction::Reject;
     if (c == u'\b')
         return Reaction::Pass;
     if (c == u'c' || c == u'C') // C with Caps Lock on arrives as "C" without Shift
         return Reaction::Reset;
     return Reaction::Reject;
-}
-
-// Whether the line edit would insert the event's text, as it does for printable characters
-// unless Ctrl is held without Alt.
-bool insertsText(const QKeyEvent& event)
-{
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    return !event.text().isEmpty() && event.text().front().isPrint()
-        && (!(modifiers & Qt::ControlModifier) || modifiers & Qt::AltModifier);
 }
 
 } // namespace
@@ -65,13 +56,24 @@ IntTextBox::IntTextBox(QWidget* parent)
     setAcceptDrops(false);
 }
 
+void IntTextBox::showText(const QString& text)
+{
+    setText(text);
+    setCursorPosition(0);
+}
+
 void IntTextBox::pasteFitting()
 {
     insertFitting(QGuiApplication::clipboard()->text());
 }
 
-void IntTextBox::insertFitting(const QString& insertion)
+void IntTextBox::insertFitting(const QString& pasted)
 {
+    // A one-line field takes a pasted text up to its first line break, as copying a single
+    // spreadsheet cell brings one along.
+    const auto lineEnd = std::find_if(
+        pasted.begin(), pasted.end(), [](QChar c) { return c == u'\n' || c == u'\r'; });
+    const QString insertion = pasted.first(lineEnd - pasted.begin());
     if (isReadOnly() || (insertion.isEmpty() && !hasSelectedText()))
         return;
     const qsizetype room = entryLimit_ - (text().size() - selectionLength());
@@ -105,17 +107,25 @@ void IntTextBox::keyPressEvent(QKeyEvent* event)
         pasteFitting();
         return;
     }
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        // Left to the line edit's shortcuts and editing keys, which it finds by key, but never a
+        // character: it would insert the text of Alt+H or of AltGr held as Ctrl and Alt.
+        QKeyEvent keyOnly(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+            event->nativeVirtualKey(), event->nativeModifiers(), QString(), event->isAutoRepeat(),
+            event->count());
+        QLineEdit::keyPressEvent(&keyOnly);
+        event->setAccepted(keyOnly.isAccepted());
+        return;
+    }
     switch (reactionTo(*event, text())) {
     case Reaction::Pass:
-        if (insertsText(*event)) {
+        if (!event->text().isEmpty() && event->text().front().isPrint()) {
             if (text().size() - selectionLength() + event->text().size() > entryLimit_)
                 return;
             // A digit or the point: inserted as the line edit would, without its walk through
             // every standard key binding first. The key's release restarts the caret's blinking.
-            if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                insert(event->text());
-                return;
-            }
+            insert(event->text());
+            return;
         }
         QLineEdit::keyPressEvent(event);
         return;

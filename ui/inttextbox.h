@@ -17,7 +17,11 @@ public:
     void setEntryLimit(int characters) { entryLimit_ = characters; }
     int entryLimit() const { return entryLimit_; }
 
-    /// Pastes as much of the clipboard text as the entry limit leaves room for.
+    /// Writes text as the program does: never cut, and shown from its first character, as
+    /// setText alone would leave the view at the end of a text longer than the field.
+    void showText(const QString& text);
+
+    /// Pastes the clipboard text's first line, as much of it as the entry limit leaves room for.
     void pasteFitting();
 
 protected:

@@ -2,31 +2,37 @@
 #include "platformchoice.h"
 
 #include <cstdlib>
-#include <string_view>
 
 namespace tarvix {
-namespace {
 
-bool isSet(const char* value)
+Platform choosePlatform(const char* chosenPlatform, const std::function<bool()>& x11Opens,
+    const std::function<bool()>& waylandOpens)
 {
-    return value != nullptr && *value != '\0';
+    if (chosenPlatform != nullptr && *chosenPlatform != '\0')
+        return Platform::AsChosen;
+    if (x11Opens())
+        return Platform::X11;
+    if (waylandOpens())
+        return Platform::Wayland;
+    return Platform::None;
 }
 
-} // namespace
-
-bool prefersX11(const char* chosenPlatform, const char* sessionType, const char* waylandDisplay)
+bool choosePlatformForSession(DisplayProbe& displays)
 {
-    if (isSet(chosenPlatform))
-        return false;
-    return (isSet(sessionType) && std::string_view(sessionType) == "wayland")
-        || isSet(waylandDisplay);
-}
-
-void preferX11OnWayland()
-{
-    if (prefersX11(std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE"),
-            std::getenv("WAYLAND_DISPLAY")))
+    const auto x11Opens = [&displays] { return displays.x11Opens(); };
+    switch (choosePlatform(std::getenv("QT_QPA_PLATFORM"), x11Opens, DisplayProbe::waylandOpens)) {
+    case Platform::AsChosen:
+        return true;
+    case Platform::X11:
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+        return true;
+    case Platform::Wayland:
+        setenv("QT_QPA_PLATFORM", "wayland", 1);
+        return true;
+    case Platform::None:
+        return false;
+    }
+    return false;
 }
 
 } // namespace tarvix

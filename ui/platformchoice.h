@@ -1,14 +1,27 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ui/displayprobe.h"
+
+#include <functional>
+
 namespace tarvix {
 
-/// Whether to ask for the X11 platform (XWayland): on a Wayland session, unless the user chose a
-/// platform, because a window can place itself and stay on top only on X11. The arguments are
-/// the values of QT_QPA_PLATFORM, XDG_SESSION_TYPE and WAYLAND_DISPLAY, null when unset.
-bool prefersX11(const char* chosenPlatform, const char* sessionType, const char* waylandDisplay);
+/// Where the window goes.
+enum class Platform {
+    AsChosen, ///< QT_QPA_PLATFORM names one: the user's choice stands, nothing is probed.
+    X11, ///< an X display opens (on Wayland through XWayland): Always on Top needs X11.
+    Wayland, ///< only a Wayland display opens: the compositor may ignore Always on Top.
+    None, ///< no display opens.
+};
 
-/// Sets QT_QPA_PLATFORM to "xcb" where prefersX11 says so; call before the application exists.
-void preferX11OnWayland();
+/// Chooses the platform from QT_QPA_PLATFORM (null when unset) and two probes, each called
+/// only when the choice depends on it.
+Platform choosePlatform(const char* chosenPlatform, const std::function<bool()>& x11Opens,
+    const std::function<bool()>& waylandOpens);
+
+/// Probes this session's displays and sets QT_QPA_PLATFORM to the choice; call before the
+/// application exists, and close the probe once it does. Returns false when no display opens.
+bool choosePlatformForSession(DisplayProbe& displays);
 
 } // namespace tarvix

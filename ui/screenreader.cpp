@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "screenreader.h"
 
-#include "inttextbox.h"
-#include "qtext.h"
-#include "tarvix.h"
+#include "ui/inttextbox.h"
+#include "ui/qtext.h"
+#include "ui/tarvix.h"
 
 #include <QLabel>
 

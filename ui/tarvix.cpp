@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "tarvix.h"
 
-#include "controlevents.h"
 #include "core/fieldtexts.h"
 #include "core/numberformat.h"
-#include "dropevents.h"
-#include "errorbox.h"
-#include "eventguard.h"
-#include "helptext.h"
-#include "inttextbox.h"
 #include "io/outputfile.h"
 #include "io/report.h"
-#include "qtext.h"
-#include "screenreader.h"
-#include "tooltip.h"
-#include "windowshortcuts.h"
+#include "ui/controlevents.h"
+#include "ui/dropevents.h"
+#include "ui/errorbox.h"
+#include "ui/eventguard.h"
+#include "ui/helptext.h"
+#include "ui/inttextbox.h"
+#include "ui/programicon.h"
+#include "ui/qtext.h"
+#include "ui/screenreader.h"
+#include "ui/tooltip.h"
+#include "ui/windowshortcuts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -47,40 +47,56 @@ bool onScreen(const QWidget* control)
     return control->testAttribute(Qt::WA_WState_Created);
 }
 
+template <class Rows> constexpr bool inCatalogueOrder(const Rows& rows)
+{
+    if (rows.size() != unitCount)
+        return false;
+    for (std::size_t i = 0; i < unitCount; ++i)
+        if (rows[i].unit != catalogue[i].id)
+            return false;
+    return true;
+}
+
 } // namespace
 
-// clang-format off
-const std::array<MainForm::UnitControls, unitCount> MainForm::unitControls {{
-    {&MainForm::editByte,     &MainForm::labelByte},
-    {&MainForm::editKibiByte, &MainForm::labelKibiByte},
-    {&MainForm::editMebiByte, &MainForm::labelMebiByte},
-    {&MainForm::editGibiByte, &MainForm::labelGibiByte},
-    {&MainForm::editTebiByte, &MainForm::labelTebiByte},
-    {&MainForm::editKiloByte, &MainForm::labelKiloByte},
-    {&MainForm::editMegaByte, &MainForm::labelMegaByte},
-    {&MainForm::editGigaByte, &MainForm::labelGigaByte},
-    {&MainForm::editTeraByte, &MainForm::labelTeraByte},
-    {&MainForm::editBit,      &MainForm::labelBit},
-    {&MainForm::editKibiBit,  &MainForm::labelKibiBit},
-    {&MainForm::editMebiBit,  &MainForm::labelMebiBit},
-    {&MainForm::editGibiBit,  &MainForm::labelGibiBit},
-    {&MainForm::editTebiBit,  &MainForm::labelTebiBit},
-    {&MainForm::editCD74,     &MainForm::labelCD74},
-    {&MainForm::editCD80,     &MainForm::labelCD80},
-    {&MainForm::editDVDPSL,   &MainForm::labelDVDPSL},
-    {&MainForm::editDVDMSL,   &MainForm::labelDVDMSL},
-    {&MainForm::editDVDPDL,   &MainForm::labelDVDPDL},
-    {&MainForm::editDVDMDL,   &MainForm::labelDVDMDL},
-    {&MainForm::editDVDRAMSL, &MainForm::labelDVDRAMSL},
-    {&MainForm::editDVDRAMDL, &MainForm::labelDVDRAMDL},
-    {&MainForm::editBluRaySL, &MainForm::labelBluRaySL},
-    {&MainForm::editBluRayDL, &MainForm::labelBluRayDL},
-    {&MainForm::editFloppy,   &MainForm::labelFloppy},
-    {&MainForm::editHDDVDSL,  &MainForm::labelHDDVDSL},
-    {&MainForm::editHDDVDDL,  &MainForm::labelHDDVDDL},
-    {&MainForm::editHDDVDRAM, &MainForm::labelHDDVDRAM},
-}};
-// clang-format on
+// The compiler checks the table: a row left out, added or out of place fails the build.
+const std::array<MainForm::UnitControls, unitCount> MainForm::unitControls = [] {
+    // clang-format off
+    constexpr auto rows = std::to_array<UnitControls>({
+        {UID::Byte,     &MainForm::editByte,     &MainForm::labelByte},
+        {UID::KibiByte, &MainForm::editKibiByte, &MainForm::labelKibiByte},
+        {UID::MebiByte, &MainForm::editMebiByte, &MainForm::labelMebiByte},
+        {UID::GibiByte, &MainForm::editGibiByte, &MainForm::labelGibiByte},
+        {UID::TebiByte, &MainForm::editTebiByte, &MainForm::labelTebiByte},
+        {UID::KiloByte, &MainForm::editKiloByte, &MainForm::labelKiloByte},
+        {UID::MegaByte, &MainForm::editMegaByte, &MainForm::labelMegaByte},
+        {UID::GigaByte, &MainForm::editGigaByte, &MainForm::labelGigaByte},
+        {UID::TeraByte, &MainForm::editTeraByte, &MainForm::labelTeraByte},
+        {UID::Bit,      &MainForm::editBit,      &MainForm::labelBit},
+        {UID::KibiBit,  &MainForm::editKibiBit,  &MainForm::labelKibiBit},
+        {UID::MebiBit,  &MainForm::editMebiBit,  &MainForm::labelMebiBit},
+        {UID::GibiBit,  &MainForm::editGibiBit,  &MainForm::labelGibiBit},
+        {UID::TebiBit,  &MainForm::editTebiBit,  &MainForm::labelTebiBit},
+        {UID::CD74,     &MainForm::editCD74,     &MainForm::labelCD74},
+        {UID::CD80,     &MainForm::editCD80,     &MainForm::labelCD80},
+        {UID::DVDPSL,   &MainForm::editDVDPSL,   &MainForm::labelDVDPSL},
+        {UID::DVDMSL,   &MainForm::editDVDMSL,   &MainForm::labelDVDMSL},
+        {UID::DVDPDL,   &MainForm::editDVDPDL,   &MainForm::labelDVDPDL},
+        {UID::DVDMDL,   &MainForm::editDVDMDL,   &MainForm::labelDVDMDL},
+        {UID::DVDRAMSL, &MainForm::editDVDRAMSL, &MainForm::labelDVDRAMSL},
+        {UID::DVDRAMDL, &MainForm::editDVDRAMDL, &MainForm::labelDVDRAMDL},
+        {UID::BluRaySL, &MainForm::editBluRaySL, &MainForm::labelBluRaySL},
+        {UID::BluRayDL, &MainForm::editBluRayDL, &MainForm::labelBluRayDL},
+        {UID::Floppy,   &MainForm::editFloppy,   &MainForm::labelFloppy},
+        {UID::HDDVDSL,  &MainForm::editHDDVDSL,  &MainForm::labelHDDVDSL},
+        {UID::HDDVDDL,  &MainForm::editHDDVDDL,  &MainForm::labelHDDVDDL},
+        {UID::HDDVDRAM, &MainForm::editHDDVDRAM, &MainForm::labelHDDVDRAM},
+    });
+    // clang-format on
+    static_assert(rows.size() == unitCount, "one row per unit");
+    static_assert(inCatalogueOrder(rows), "rows in catalogue order");
+    return rows;
+}();
 
 MainForm::MainForm()
 {
@@ -115,7 +131,7 @@ std::string MainForm::expandNumber(std::string_view text) const
 
 void MainForm::wireEvents()
 {
-    setWindowIcon(QIcon(QStringLiteral(":/tarvix.png")));
+    setWindowIcon(programIcon());
 
     for (UID id : unitFieldList)
         new editFuncs(this, fieldOf(id));
@@ -186,7 +202,7 @@ void MainForm::updateFields(ByteCount count, IntTextBox* edited)
     const FieldTexts texts = fieldTexts(count, unitOf(edited));
     for (UID id : unitFieldList)
         if (IntTextBox* const field = fieldOf(id); field != edited)
-            field->setText(toQString(texts[indexOf(id)]));
+            field->showText(toQString(texts[indexOf(id)]));
 }
 
 void MainForm::clearClick()
@@ -277,7 +293,7 @@ void MainForm::writeReportFile(const QString& path)
         showErrorBox("Failed to open file\nError: " + QString::fromUtf8(e.what()));
         return;
     }
-    // Built only now, so that an existing file is already empty whatever happens next.
+    // Whatever was at the path stays as it was unless the whole report is written.
     try {
         file->write(buildReport());
         file->close();
@@ -297,7 +313,7 @@ std::string MainForm::buildReport() const
 void MainForm::clearAll()
 {
     for (UID id : unitFieldList)
-        fieldOf(id)->setText(QStringLiteral("0"));
+        fieldOf(id)->showText(QStringLiteral("0"));
 }
 
 MainForm::editFuncs::editFuncs(MainForm* form, IntTextBox* field)

@@ -27,6 +27,11 @@ class IntTextBox;
 class ToolTip;
 
 /// The one window: a field per unit, each showing the same quantity in its own unit.
+///
+/// A new unit takes: its UID, catalogue row and place in unitFieldList (core/units.h); its field
+/// and caption members here; its row in unitControls (tarvix.cpp); its field and caption rows
+/// and the control count in controlTable (controllayout.cpp), where the window's size may have
+/// to grow; its lines in the manual pages. The compiler rejects either table without the row.
 class MainForm : public QWidget {
     Q_OBJECT
 
@@ -155,6 +160,7 @@ public:
 
 private:
     struct UnitControls {
+        UID unit;
         IntTextBox* MainForm::*field;
         QLabel* MainForm::*caption;
     };

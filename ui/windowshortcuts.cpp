@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "windowshortcuts.h"
 
-#include "eventguard.h"
-#include "tarvix.h"
+#include "ui/eventguard.h"
+#include "ui/tarvix.h"
 
 #include <QKeySequence>
 #include <QShortcut>

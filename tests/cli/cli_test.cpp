@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/cli.h"
 #include "cli/unitnames.h"
+#include "tests/cli/runcli.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -13,18 +14,8 @@
 namespace tarvix {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome runWith(const std::vector<std::string_view>& args)
-{
-    std::ostringstream out, err;
-    const int status = runCli(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::Outcome;
+using test::runCliWith;
 
 std::size_t linesIn(const std::string& text)
 {
@@ -33,7 +24,7 @@ std::size_t linesIn(const std::string& text)
 
 TEST(Cli, PrintsTheReportOfTheEditedField)
 {
-    const Outcome result = runWith({"1", "KiB"});
+    const Outcome result = runCliWith({"1", "KiB"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out.rfind("Bytes:      1024\nKibiBytes:  1\nMebiBytes:  0.000976563\n", 0), 0u)
@@ -45,7 +36,7 @@ TEST(Cli, PrintsTheReportOfTheEditedField)
 
 TEST(Cli, TheEditedFieldShowsTheValueAsGiven)
 {
-    const Outcome result = runWith({"1.50", "megabyte"});
+    const Outcome result = runCliWith({"1.50", "megabyte"});
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("\nMegaBytes:  1.50\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\nKibiBytes:  1464.84\n"), std::string::npos) << result.out;
@@ -53,113 +44,264 @@ TEST(Cli, TheEditedFieldShowsTheValueAsGiven)
 
 TEST(Cli, AnEmptyValueIsZeroAsInTheWindow)
 {
-    const Outcome result = runWith({"", "KiB"});
+    const Outcome result = runCliWith({"", "KiB"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.rfind("Bytes:      0\nKibiBytes:  0\n", 0), 0u) << result.out;
 }
 
-TEST(Cli, OptionsEndAtTheDoubleDash)
+// --to prints exactly what the report's lines hold after their labels, whatever the unit.
+TEST(Cli, TheTextsOfToAreTheReportsValues)
 {
-    const Outcome result = runWith({"--", "-1", "KiB"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "tarvix-cli: conversion -1 not representable as a real\n");
+    const Outcome report = runCliWith({"4.7", "GB"});
+    for (const Unit& u : catalogue) {
+        const Outcome one = runCliWith({"4.7", "GB", "--to", u.name});
+        const std::string line = std::string(u.reportLabel) + one.out;
+        EXPECT_NE(report.out.find(line), std::string::npos) << line;
+    }
 }
 
-struct ErrorCase {
+// One run of the binary's code: arguments, standard input, and all it gives back.
+struct CliCase {
     const char* name;
     std::vector<std::string_view> args;
+    std::string in;
+    std::string out;
+    std::string err;
     int status;
-    const char* message; // how the one stderr line begins
 };
 
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const ErrorCase& c, std::ostream* os)
+void PrintTo(const CliCase& run, std::ostream* os)
 {
-    *os << c.name;
+    *os << run.name;
 }
 
-class CliError : public testing::TestWithParam<ErrorCase> { };
+class CliRun : public testing::TestWithParam<CliCase> { };
 
-TEST_P(CliError, WritesOneLineToStderrAndNothingToStdout)
+TEST_P(CliRun, GivesExactlyItsOutputErrorsAndStatus)
 {
-    const Outcome result = runWith(GetParam().args);
-    EXPECT_EQ(result.status, GetParam().status);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err.rfind(GetParam().message, 0), 0u) << result.err;
-    EXPECT_EQ(linesIn(result.err), 1u) << result.err;
-    EXPECT_EQ(result.err.back(), '\n');
+    const CliCase& run = GetParam();
+    const Outcome result = runCliWith(run.args, run.in);
+    EXPECT_EQ(result.out, run.out);
+    EXPECT_EQ(result.err, run.err);
+    EXPECT_EQ(result.status, run.status);
 }
 
-const ErrorCase errorCases[] = {
-    {"PointInByte", {"1.5", "Byte"}, 1, "tarvix-cli: conversion 1.5\n"},
-    {"LoneDashIsAValue", {"-", "KiB"}, 1, "tarvix-cli: conversion - not representable as a real\n"},
-    {"BeyondTheLargestCount", {"16777216", "TiB"}, 1, "tarvix-cli: Error: overflow 16777216\n"},
-    {"BitOverflow", {"147573952589676412920", "bit"}, 1, "tarvix-cli: Error: overflow "},
-    {"NegativeWithoutDoubleDash", {"-1", "KiB"}, 2, "tarvix-cli: unknown option -1"},
-    {"UnknownOption", {"--bogus"}, 2, "tarvix-cli: unknown option --bogus"},
-    {"NoArguments", {}, 2, "tarvix-cli: missing VALUE and UNIT"},
-    {"NoUnit", {"1"}, 2, "tarvix-cli: missing UNIT"},
-    {"TooMany", {"1", "KiB", "2"}, 2, "tarvix-cli: too many arguments"},
-    {"UnknownUnit", {"1", "parsec"}, 2, "tarvix-cli: unknown unit parsec"},
-    {"SymbolInTheWrongCase", {"1", "kib"}, 2, "tarvix-cli: unknown unit kib"},
-    {"UnitsWithArguments", {"--units", "KiB"}, 2, "tarvix-cli: --units takes no arguments"},
-    {"MeasureWithoutPath", {"--measure"}, 2, "tarvix-cli: missing PATH"},
-    {"MeasureAndUnits", {"--measure", "--units"}, 2,
-        "tarvix-cli: --units and --measure exclude each other"},
+const std::string usageHint = "tarvix-cli: usage: tarvix-cli [OPTION]... VALUE UNIT | - | "
+                              "--measure PATH...; tarvix-cli --help for more\n";
+const std::string unitsHint = "tarvix-cli --units lists every unit and its spellings";
+
+const CliCase runs[] = {
+    // --to: the texts the fields show, bare, in the order given
+    {"ToOneUnit", {"4.7", "GB", "--to", "DVD+R"}, "", "0.999921\n", "", 0},
+    {"ToKeepsTheEditedText", {"1.50", "MB", "--to", "MB,KiB,B"}, "", "1.50\n1464.84\n1500000\n", "",
+        0},
+    {"ToWithEquals", {"--to=DVD+R DL,cd 74", "8547991552", "B"}, "", "1\n12.534\n", "", 0},
+    {"ToRepeatedOption", {"--to", "B", "1", "KiB", "--to", "bit"}, "", "1024\n8192\n", "", 0},
+    {"ToUnknownUnit", {"1", "KiB", "--to", "KiB,parsec"}, "", "",
+        "tarvix-cli: unknown unit parsec\ntarvix-cli: " + unitsHint + "\n", 2},
+    {"ToNamesAUnitTwice", {"1", "KiB", "--to", "KiB,kibibyte"}, "", "",
+        "tarvix-cli: --to names KibiByte twice\ntarvix-cli: name each unit once\n", 2},
+    {"ToWithoutValue", {"1", "KiB", "--to"}, "", "", "tarvix-cli: --to needs a value\n" + usageHint,
+        2},
+    {"ToEmptyValue", {"1", "KiB", "--to="}, "", "",
+        "tarvix-cli: unknown unit \ntarvix-cli: " + unitsHint + "\n", 2},
+
+    // the units people write
+    {"SymbolsOfBytesAndBits", {"1", "KiB", "--to", "kB,KB,Kibit,MIBIT,bit,B"}, "", "",
+        "tarvix-cli: --to names KiloByte twice\ntarvix-cli: name each unit once\n", 2},
+    {"SpellingsOfOneUnitEach", {"1", "kibibytes", "--to", "kB,Kibit,MIBIT,bit,b-l-u"}, "", "",
+        "tarvix-cli: unknown unit b-l-u\ntarvix-cli: " + unitsHint + "\n", 2},
+    {"LabelsNamesAndSymbols",
+        {"1", "kibibytes", "--to", "kB,Kibit,MIBIT,bit,blu-ray dl,HD-DVD-RAM,cd80,Bytes"}, "",
+        "1.024\n8\n0.0078125\n8192\n0.0000000204593\n0.0000000507714\n0.00000138889\n1024\n", "",
+        0},
+    {"CaseOfAByteSymbol", {"1", "Mb"}, "", "",
+        "tarvix-cli: unknown unit Mb\ntarvix-cli: a symbol keeps its case (B is a byte, b a bit): "
+        "did you mean MB (MegaByte) or MiBit (MebiBit)?\n",
+        2},
+    {"CaseOfKibiByte", {"1", "kib"}, "", "",
+        "tarvix-cli: unknown unit kib\ntarvix-cli: a symbol keeps its case (B is a byte, b a bit): "
+        "did you mean KiB (KibiByte) or KiBit (KibiBit)?\n",
+        2},
+    {"LowerB", {"1", "b"}, "", "",
+        "tarvix-cli: unknown unit b\ntarvix-cli: a symbol keeps its case (B is a byte, b a bit): "
+        "did you mean B (Byte) or bit (Bit)?\n",
+        2},
+    {"NearLabel", {"1", "dvd+rdl"}, "", "",
+        "tarvix-cli: unknown unit dvd+rdl\ntarvix-cli: did you mean DVD+R DL (DVDPDL)? " + unitsHint
+            + "\n",
+        2},
+    {"NearNames", {"1", "gigabit"}, "", "",
+        "tarvix-cli: unknown unit gigabit\ntarvix-cli: did you mean GigaByte or GibiBit? "
+            + unitsHint + "\n",
+        2},
+    {"NothingNear", {"1", "parsec"}, "", "",
+        "tarvix-cli: unknown unit parsec\ntarvix-cli: " + unitsHint + "\n", 2},
+    {"SpacesOfALabelAsWritten", {"1", "DVD+R  DL"}, "", "",
+        "tarvix-cli: unknown unit DVD+R  DL\ntarvix-cli: did you mean DVD+R DL (DVDPDL)? "
+            + unitsHint + "\n",
+        2},
+
+    // values: the failure's own text, then what to try
+    {"PointInByte", {"1.5", "Byte"}, "", "",
+        "tarvix-cli: conversion 1.5\n"
+        "tarvix-cli: Byte takes whole numbers; try a fractional unit such as KiB\n",
+        1},
+    {"ExponentInBit", {"1e3", "bit"}, "", "",
+        "tarvix-cli: conversion 1e3\n"
+        "tarvix-cli: Bit takes whole numbers; try a fractional unit such as KiBit\n",
+        1},
+    {"LetterInByte", {"12a", "B"}, "", "",
+        "tarvix-cli: conversion 12a\ntarvix-cli: Byte takes a run of decimal digits, such as "
+        "1024\n",
+        1},
+    {"DecimalComma", {"1,5", "KiB"}, "", "",
+        "tarvix-cli: conversion 1,5 not representable as a real\ntarvix-cli: use a point: 1.5\n",
+        1},
+    {"DecimalCommaInByte", {"1,5", "Byte"}, "", "",
+        "tarvix-cli: conversion 1,5\ntarvix-cli: use a point: 1.5\n", 1},
+    {"DigitGrouping", {"1,048,576", "Byte"}, "", "",
+        "tarvix-cli: conversion 1,048,576\n"
+        "tarvix-cli: leave out the digit grouping: 1048576\n",
+        1},
+    {"NotAGrouping", {"1.5,3", "KiB"}, "", "",
+        "tarvix-cli: conversion 1.5,3 not representable as a real\n"
+        "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
+        1},
+    {"UnitInTheValue", {"1.5GB", "KiB"}, "", "",
+        "tarvix-cli: conversion 1.5GB not representable as a real\n"
+        "tarvix-cli: give the unit apart from the number: tarvix-cli 1.5 GB\n",
+        1},
+    {"Spaces", {" 2 ", "KiB"}, "", "",
+        "tarvix-cli: conversion  2  not representable as a real\n"
+        "tarvix-cli: leave out the spaces: 2\n",
+        1},
+    {"Negative", {"--", "-1", "KiB"}, "", "",
+        "tarvix-cli: conversion -1 not representable as a real\n"
+        "tarvix-cli: a quantity cannot be negative\n",
+        1},
+    {"LoneDashBeforeAUnitIsAValue", {"-", "KiB"}, "", "",
+        "tarvix-cli: conversion - not representable as a real\n"
+        "tarvix-cli: a quantity cannot be negative\n",
+        1},
+    {"BeyondTheLargestCount", {"16777216", "TiB"}, "", "",
+        "tarvix-cli: Error: overflow 16777216\n"
+        "tarvix-cli: a quantity holds at most 18446744073709551615 bytes (16777216 TiB less one "
+        "byte)\n",
+        1},
+    {"LoneDot", {".", "GB"}, "", "",
+        "tarvix-cli: conversion . not representable as a real\n"
+        "tarvix-cli: GigaByte takes a decimal number, such as 1.5, .5 or 2e3\n",
+        1},
+
+    // usage
+    {"NegativeWithoutDoubleDash", {"-1", "KiB"}, "", "",
+        "tarvix-cli: unknown option -1\n" + usageHint, 2},
+    {"UnknownOption", {"--bogus"}, "", "", "tarvix-cli: unknown option --bogus\n" + usageHint, 2},
+    {"ValueForAFlag", {"--json=yes", "1", "KiB"}, "", "",
+        "tarvix-cli: unknown option --json=yes\n" + usageHint, 2},
+    {"NoArguments", {}, "", "", "tarvix-cli: missing VALUE and UNIT\n" + usageHint, 2},
+    {"NoUnit", {"1"}, "", "", "tarvix-cli: missing UNIT\n" + usageHint, 2},
+    {"TooMany", {"1", "KiB", "2"}, "", "", "tarvix-cli: too many arguments\n" + usageHint, 2},
+    {"UnitsWithArguments", {"--units", "KiB"}, "", "",
+        "tarvix-cli: --units takes no arguments\n" + usageHint, 2},
+    {"UnitsAsJson", {"--units", "--json"}, "", "",
+        "tarvix-cli: --units takes neither --to nor --json\n" + usageHint, 2},
+    {"MeasureWithoutPath", {"--measure", "-x"}, "", "", "tarvix-cli: missing PATH\n" + usageHint,
+        2},
+    {"MeasureAndUnits", {"--measure", "--units"}, "", "",
+        "tarvix-cli: --units and --measure exclude each other\n" + usageHint, 2},
+    {"OneFileSystemWithoutMeasure", {"-x", "1", "KiB"}, "", "",
+        "tarvix-cli: -x and --no-progress apply only to --measure\n" + usageHint, 2},
+    {"NoProgressWithoutMeasure", {"--no-progress", "-"}, "", "",
+        "tarvix-cli: -x and --no-progress apply only to --measure\n" + usageHint, 2},
+
+    // "-": lines of standard input, each answered or named with its number
+    {"LinesToUnits", {"-", "--to", "B,KiB"}, "1 KiB\n2.5 MiB\n3 DVD+R DL\n",
+        "1024\t1\n2621440\t2560\n25643974656\t25042900\n", "", 0},
+    {"LinesAroundBadOnes", {"--to", "B", "-"}, "1 KiB\n1.5 Byte\n\n  7   bit  \r\n3\n2 Mb\n5 B",
+        "1024\n0\n5\n",
+        "tarvix-cli: line 2: conversion 1.5\n"
+        "tarvix-cli: Byte takes whole numbers; try a fractional unit such as KiB\n"
+        "tarvix-cli: line 3: missing VALUE and UNIT\n"
+        "tarvix-cli: each line holds a VALUE and a UNIT, such as 1.5 GiB\n"
+        "tarvix-cli: line 5: missing UNIT\n"
+        "tarvix-cli: each line holds a VALUE and a UNIT, such as 1.5 GiB\n"
+        "tarvix-cli: line 6: unknown unit Mb\n"
+        "tarvix-cli: a symbol keeps its case (B is a byte, b a bit): did you mean MB (MegaByte) or "
+        "MiBit (MebiBit)?\n",
+        1},
+    {"NoLines", {"-"}, "", "", "", 0},
+    {"LinesAsJson", {"-", "--json", "--to", "KiB"}, "1 KiB\n1 MiB\n",
+        "{\"value\":\"1\",\"unit\":\"KibiByte\",\"bytes\":\"1024\",\"units\":{\"KibiByte\":\"1\"}}"
+        "\n"
+        "{\"value\":\"1\",\"unit\":\"MebiByte\",\"bytes\":\"1048576\",\"units\":{\"KibiByte\":"
+        "\"1024\"}}\n",
+        "", 0},
+    {"DashAfterDoubleDashIsStillInput", {"--to", "B", "--", "-"}, "9 B\n", "9\n", "", 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cli, CliError, testing::ValuesIn(errorCases),
+INSTANTIATE_TEST_SUITE_P(Cli, CliRun, testing::ValuesIn(runs),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct NameCase {
-    const char* name;
-    UID unit;
-};
-
-TEST(CliUnitNames, SymbolsAreCaseSensitiveAndIdentitiesAreNot)
+TEST(Cli, LinesGiveReportsWithABlankLineBetween)
 {
-    const NameCase accepted[] = {
-        {"B", UID::Byte},
-        {"KiB", UID::KibiByte},
-        {"MiB", UID::MebiByte},
-        {"GiB", UID::GibiByte},
-        {"TiB", UID::TebiByte},
-        {"KB", UID::KiloByte},
-        {"MB", UID::MegaByte},
-        {"GB", UID::GigaByte},
-        {"TB", UID::TeraByte},
-        {"bit", UID::Bit},
-        {"KiBit", UID::KibiBit},
-        {"MiBit", UID::MebiBit},
-        {"GiBit", UID::GibiBit},
-        {"TiBit", UID::TebiBit},
-        {"kibibyte", UID::KibiByte},
-        {"KIBIBYTE", UID::KibiByte},
-        {"BIT", UID::Bit},
-        {"cd74", UID::CD74},
-        {"HdDvdRam", UID::HDDVDRAM},
-    };
-    for (const NameCase& c : accepted)
-        EXPECT_EQ(unitNamed(c.name), c.unit) << c.name;
-    for (const Unit& u : catalogue)
-        EXPECT_EQ(unitNamed(u.name), u.id) << u.name;
-
-    for (const char* rejected : {"kib", "KIB", "Kb", "kB", "b", "", "Kibi", "KibiBytes", "MiBit "})
-        EXPECT_EQ(unitNamed(rejected), std::nullopt) << '"' << rejected << '"';
+    const Outcome one = runCliWith({"1", "KiB"});
+    const Outcome two = runCliWith({"2", "DVD+R DL"});
+    const Outcome lines = runCliWith({"-"}, "1 KiB\nbad\n2 DVD+R DL\n");
+    EXPECT_EQ(lines.out, one.out + "\n" + two.out);
+    EXPECT_EQ(lines.status, 1);
 }
 
-TEST(Cli, ListsEveryUnitWithItsSizeInBytes)
+// Lines longer than a read block, and more lines than fit one, are read whole and in order.
+TEST(Cli, LinesOfAnyLengthAndNumber)
 {
-    const Outcome result = runWith({"--units"});
+    std::string input, expected;
+    for (int i = 0; i < 20000; ++i) {
+        input += std::to_string(i) + " B\n";
+        expected += std::to_string(i * 8) + "\n";
+    }
+    const std::string longValue(100000, '1');
+    input += longValue + " KiB\n";
+    const Outcome result = runCliWith({"-", "--to", "bit"}, input);
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.err.rfind("tarvix-cli: line 20001: conversion " + longValue + " not", 0), 0u);
+}
+
+TEST(CliUnitNames, EverySpellingThatUnitsListsNamesItsOwnUnit)
+{
+    const Outcome result = runCliWith({"--units"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(linesIn(result.out), 1 + unitCount);
+    std::istringstream rows(result.out);
+    std::string row;
+    std::getline(rows, row);
+    EXPECT_EQ(row, "Unit      Symbols       Report label  Bytes");
+    for (const Unit& u : catalogue) {
+        std::getline(rows, row);
+        // Columns stand two or more spaces apart; symbols are separated by ", ".
+        std::vector<std::string> spellings;
+        for (std::size_t at = 0; at < row.size();) {
+            const std::size_t gap = std::min(row.find("  ", at), row.size());
+            std::string cell = row.substr(at, gap - at);
+            for (std::size_t comma; (comma = cell.find(", ")) != std::string::npos;) {
+                spellings.push_back(cell.substr(0, comma));
+                cell.erase(0, comma + 2);
+            }
+            spellings.push_back(cell);
+            at = std::min(row.find_first_not_of(' ', gap), row.size());
+        }
+        spellings.pop_back(); // the size
+        EXPECT_GE(spellings.size(), 2u) << row;
+        for (const std::string& spelling : spellings)
+            EXPECT_EQ(unitNamed(spelling), u.id) << spelling;
+    }
     for (const char* row : {
-             "Unit      Symbol  Bytes\n",
-             "Byte      B       1\n",
-             "TebiByte  TiB     1099511627776\n",
-             "Bit       bit     0.125\n",
-             "KibiBit   KiBit   128\n",
-             "HDDVDRAM          20168835072\n",
+             "Byte      B             Bytes         1\n",
+             "KiloByte  KB, kB        KiloBytes     1000\n",
+             "Bit       bit           Bits          0.125\n",
+             "KibiBit   KiBit, Kibit  KibiBits      128\n",
+             "DVDPDL                  DVD+R DL      8547991552\n",
          })
         EXPECT_NE(result.out.find(row), std::string::npos) << row << result.out;
 }
@@ -167,16 +309,19 @@ TEST(Cli, ListsEveryUnitWithItsSizeInBytes)
 TEST(Cli, HelpAndVersionGoToStdout)
 {
     const std::vector<std::vector<std::string_view>> asks{
-        {"--help"}, {"-h"}, {"1", "KiB", "--help"}};
+        {"--help"}, {"-h"}, {"1", "KiB", "--help"}, {"--to", "KiB", "--help"}};
     for (const auto& args : asks) {
-        const Outcome help = runWith(args);
+        const Outcome help = runCliWith(args);
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.err, "");
-        EXPECT_EQ(help.out.rfind("usage: tarvix-cli [--] VALUE UNIT\n", 0), 0u) << help.out;
+        EXPECT_EQ(
+            help.out.rfind("usage: tarvix-cli [--to UNIT[,UNIT...]] [--json] [--] VALUE UNIT\n", 0),
+            0u)
+            << help.out;
         EXPECT_NE(help.out.find("--units"), std::string::npos);
     }
 
-    const Outcome version = runWith({"--version"});
+    const Outcome version = runCliWith({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "tarvix-cli " TARVIX_VERSION "\n");
 }
@@ -191,10 +336,16 @@ TEST(Cli, OutputThatCannotBeWrittenIsAnError)
 {
     FullDisk disk;
     std::ostream out(&disk);
+    std::istringstream in;
     std::ostringstream err;
-    const std::vector<std::string_view> args{"1", "KiB"};
-    EXPECT_EQ(runCli(args, out, err), 1);
-    EXPECT_EQ(err.str(), "tarvix-cli: cannot write the output\n");
+    for (const std::vector<std::string_view>& args :
+        {std::vector<std::string_view>{"1", "KiB"}, {"-", "--json"}}) {
+        err.str("");
+        in.str("1 KiB\n");
+        out.clear();
+        EXPECT_EQ(runCli(args, {in, out, err}), 1);
+        EXPECT_EQ(err.str(), "tarvix-cli: cannot write the output\n");
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/conversion.h"
-#include "core/failure.h"
+#include "tests/support/failuretext.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -76,12 +76,8 @@ class TextToCountFailure : public testing::TestWithParam<FailureCase> { };
 
 TEST_P(TextToCountFailure, CarriesTheUserFacingText)
 {
-    try {
-        const ByteCount count = textToCount(GetParam().unit, GetParam().text);
-        ADD_FAILURE() << "read as " << count;
-    } catch (const Failure& failure) {
-        EXPECT_STREQ(failure.what(), GetParam().message);
-    }
+    EXPECT_EQ(test::failureText([&] { textToCount(GetParam().unit, GetParam().text); }),
+        GetParam().message);
 }
 
 const FailureCase textToCountFailureCases[] = {
@@ -90,6 +86,8 @@ const FailureCase textToCountFailureCases[] = {
     {"SignInByte", UID::Byte, "+1", "conversion +1"},
     {"SpaceInBit", UID::Bit, " 1", "conversion  1"},
     {"LonePointInByte", UID::Byte, ".", "conversion ."},
+    {"PointAndZeroInByte", UID::Byte, "1.0", "conversion 1.0"},
+    {"PointAndZerosInBit", UID::Bit, "16.00", "conversion 16.00"},
     {"ByteOverflow", UID::Byte, "18446744073709551616", "Error: overflow 18446744073709551616"},
     {"BitOverflow", UID::Bit, "147573952589676412920", "Error: overflow 147573952589676412920"},
     {"LonePoint", UID::KibiByte, ".", "conversion . not representable as a real"},

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/conversion.h"
-#include "core/failure.h"
 #include "core/fieldtexts.h"
+#include "tests/support/failuretext.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -68,12 +68,7 @@ TEST(FieldTexts, ATotalWrittenIntoTheByteFieldShowsInFull)
 
 TEST(FieldTexts, AnUnreadableTextFailsWithTheEngineText)
 {
-    try {
-        fieldTextsAfterEdit(UID::Byte, "1.5");
-        ADD_FAILURE() << "1.5 was read as bytes";
-    } catch (const Failure& failure) {
-        EXPECT_STREQ(failure.what(), "conversion 1.5");
-    }
+    EXPECT_EQ(test::failureText([] { fieldTextsAfterEdit(UID::Byte, "1.5"); }), "conversion 1.5");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "core/conversion.h"
 #include "core/units.h"
+#include "tests/support/unittable.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -28,6 +30,17 @@ TEST(Units, SizesAreTheExactIntegersOfTheTable)
     EXPECT_EQ(static_cast<unsigned long long>(unit(UID::DVDRAMDL).multiple), 9400000000ULL);
     EXPECT_EQ(unit(UID::KibiBit).multiple / unit(UID::KibiBit).perByte, 128.0L);
     EXPECT_EQ(unit(UID::TebiBit).multiple / unit(UID::TebiBit).perByte, 137438953472.0L);
+}
+
+// Through the engine, as every field and report gets them: per units read as the published
+// bytes, and those bytes write as per units.
+TEST(Units, EachUnitHasItsPublishedSize)
+{
+    for (const test::PublishedUnit& row : test::publishedUnits) {
+        const std::string per = std::to_string(row.per);
+        EXPECT_EQ(textToCount(row.unit, per), row.bytes) << row.reportLabel;
+        EXPECT_EQ(countToText(row.unit, row.bytes), per) << row.reportLabel;
+    }
 }
 
 TEST(Units, FieldListPutsHdDvdBeforeBluRayAndFloppy)

@@ -15,14 +15,18 @@ file(READ ${PAGE} page)
 # roff writes a hyphen that must not become a dash as \-.
 string(REPLACE "\\-" "-" page "${page}")
 
-string(REGEX MATCHALL "[ [,|]--?[a-z][a-z-]*" options "${output__help}")
-list(TRANSFORM options REPLACE "^[ [,|]" "")
+# An unbalanced "[" would keep a CMake list from splitting.
+string(REPLACE "[" " " help "${output__help}")
+string(REGEX MATCHALL "[ ,|]--?[a-z][a-z-]*" options "${help}")
+list(TRANSFORM options REPLACE "^[ ,|]" "")
 string(REPLACE "\n" ";" rows "${output__units}")
 list(POP_FRONT rows)
 foreach(row IN LISTS rows)
-    # The name, the symbol where there is one, and the size in bytes.
-    string(REGEX MATCHALL "[^ ]+" columns "${row}")
+    # Columns stand two or more spaces apart: the name, the symbols (", " between them) where
+    # there are any, the report label and the size in bytes.
+    string(REGEX REPLACE "   *" ";" columns "${row}")
     list(POP_BACK columns)
+    string(REPLACE ", " ";" columns "${columns}")
     list(APPEND units ${columns})
 endforeach()
 
@@ -33,7 +37,8 @@ if(NOT options OR unit_words LESS 28)
     message(FATAL_ERROR "could not read the options or units: '${options}' '${units}'")
 endif()
 foreach(word IN LISTS words)
-    if(NOT page MATCHES "(^|[^A-Za-z0-9-])${word}([^A-Za-z0-9-]|$)")
+    string(REGEX REPLACE "([+.])" "\\\\\\1" pattern "${word}")
+    if(NOT page MATCHES "(^|[^A-Za-z0-9-])${pattern}([^A-Za-z0-9-]|$)")
         list(APPEND missing ${word})
     endif()
 endforeach()

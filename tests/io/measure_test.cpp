@@ -2,22 +2,34 @@
 #include "core/failure.h"
 #include "io/measure.h"
 #include "io/pathjoin.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/deepchain.h"
+#include "tests/support/failuretext.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"
+#include "tests/support/unreadabletree.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <sched.h>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace tarvix {
 namespace {
 
+using test::failureText;
 using test::makeFile;
 using test::makeFolder;
 using test::makeLink;
@@ -140,12 +152,8 @@ TEST_F(MeasureTree, AFolderIsWhatALinkPointsTo)
             {at("to-file"), false}, {at("fifo"), false}};
     for (const auto& [path, folder] : rows)
         EXPECT_EQ(isFolder(path), folder) << path;
-    try {
-        isFolder(at("dangling"));
-        ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.what(), at("dangling") + ": No such file or directory");
-    }
+    EXPECT_EQ(failureText([&] { isFolder(at("dangling")); }),
+        at("dangling") + ": No such file or directory");
 }
 
 TEST_F(MeasureTree, APathThatCannotBeReadFailsWithItsNameAndTheSystemText)
@@ -166,22 +174,23 @@ TEST_F(MeasureTree, APathThatCannotBeReadFailsWithItsNameAndTheSystemText)
     for (const auto& r : rows) {
         for (const bool chosen : {true, false}) {
             Measurer measurer;
-            try {
-                chosen ? measurer.files(r.paths) : measurer.paths(r.paths);
-                ADD_FAILURE() << r.row << ": no failure";
-            } catch (const Failure& failure) {
-                EXPECT_EQ(failure.what(), r.failure) << r.row;
-            }
+            EXPECT_EQ(
+                failureText([&] { chosen ? measurer.files(r.paths) : measurer.paths(r.paths); }),
+                r.failure)
+                << r.row;
         }
     }
 }
 
-TEST_F(MeasureTree, AFailingDroppedPathStopsBeforeAnyFolderIsWalked)
+TEST_F(MeasureTree, DroppedPathsAreMeasuredOneAfterTheOtherUpToOneThatFails)
 {
-    bool entered = false;
-    Measurer measurer({0, {}, [&](std::string_view) { entered = true; }});
-    EXPECT_THROW(measurer.paths({{dir.path(), at("dangling")}}), Failure);
-    EXPECT_FALSE(entered);
+    std::vector<std::string> entered;
+    Measurer measurer({1, {}, [&](std::string_view folder) { entered.emplace_back(folder); }});
+    const std::vector<std::string> paths{at("sub/deeper"), at("dangling"), at("empty")};
+    EXPECT_EQ(failureText([&] { measurer.paths(paths); }),
+        at("dangling") + ": No such file or directory");
+    EXPECT_EQ(entered, (std::vector<std::string>{at("sub/deeper"), at("sub/deeper/deepest")}));
+    EXPECT_EQ(measurer.bytesCounted(), 7U);
 }
 
 TEST_F(MeasureTree, ProgressShowsEachFolderAsSoonAsItIsListed)
@@ -253,17 +262,7 @@ TEST_F(MeasureTree, AThrowingCallbackReachesTheCaller)
 
 TEST(MeasureUnprivileged, FoldersAndEntriesThatCannotBeReadCountAsAbsentAndAreReported)
 {
-    TempDir dir;
-    makeFile(dir / "kept", 100);
-    makeFolder(dir / "locked");
-    makeFile(dir / "locked/inside", 1000);
-    makeFolder(dir / "blind");
-    makeFile(dir / "blind/\xff", 10000);
-    makeFolder(dir / "ok");
-    makeFile(dir / "ok/file", 7);
-    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0300), 0); // cannot be listed
-    ASSERT_EQ(::chmod((dir / "blind").c_str(), 0444), 0); // listed, but no entry can be examined
-
+    const test::UnreadableTree tree("\xff");
     const std::string report = test::unprivileged([&](std::ostream& out) {
         for (const unsigned threads : {1U, 3U}) {
             std::vector<std::string> omitted;
@@ -274,7 +273,7 @@ TEST(MeasureUnprivileged, FoldersAndEntriesThatCannotBeReadCountAsAbsentAndAreRe
                         + o.path + " " + std::to_string(o.error));
                 },
                 {}});
-            const std::optional<ByteCount> total = measurer.paths({{dir.path() + "/"}});
+            const std::optional<ByteCount> total = measurer.paths({{tree.dir.path() + "/"}});
             std::sort(omitted.begin(), omitted.end());
             out << "total " << total.value_or(0) << "\n";
             for (const std::string& line : omitted)
@@ -282,9 +281,207 @@ TEST(MeasureUnprivileged, FoldersAndEntriesThatCannotBeReadCountAsAbsentAndAreRe
         }
     });
     const std::string eacces = " " + std::to_string(EACCES) + "\n";
-    const std::string once = "total 107\n" + ("unexaminable " + dir.path() + "/blind/\xff" + eacces)
-        + ("unlistable " + dir.path() + "/locked" + eacces);
+    const std::string once = "total " + std::to_string(tree.readable) + "\n"
+        + ("unexaminable " + tree.blindEntry + eacces) + ("unlistable " + tree.locked + eacces);
     EXPECT_EQ(report, once + once);
+}
+
+// Every count goes through the periodic publishing of a huge folder exactly once.
+TEST(MeasureWalk, AFolderOfManyFilesCountsEachOnce)
+{
+    TempDir dir;
+    for (int i = 0; i < 5000; ++i)
+        makeFile(dir / std::to_string(i), 1);
+    for (const unsigned threads : {1U, 4U}) {
+        Measurer measurer({threads, {}, {}});
+        EXPECT_EQ(measurer.folder(dir.path()), 5000U) << threads;
+        EXPECT_EQ(measurer.filesCounted(), 5000U) << threads;
+        EXPECT_EQ(measurer.bytesCounted(), 5000U) << threads;
+    }
+}
+
+// Far below the longest path the system opens whole, and with few handles to spare.
+TEST(MeasureWalk, AnyDepthIsWalkedWithAFewHandles)
+{
+    TempDir dir;
+    const test::DeepChain chain(dir / "chain", 5000);
+    makeFolder(dir / "wide");
+    for (int i = 0; i < 40; ++i) {
+        makeFolder(dir / ("wide/" + std::to_string(i)));
+        makeFile(dir / ("wide/" + std::to_string(i) + "/f"), 10);
+    }
+    for (const unsigned threads : {1U, 4U}) {
+        std::vector<Omission> omitted;
+        Measurer measurer({threads, [&](const Omission& o) { omitted.push_back(o); }, {}});
+        EXPECT_EQ(measurer.paths({{chain.path(), dir / "wide"}}), 5000U + 400U) << threads;
+        EXPECT_TRUE(omitted.empty()) << threads << ": " << omitted.front().path;
+    }
+    const std::string seen = test::inChildProcess([&](std::ostream& out) {
+        // Three handles beyond those open now, for eight threads.
+        const int free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const rlimit limit{rlim_t(free + 3), rlim_t(free + 3)};
+        ::close(free);
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            throw std::runtime_error("setrlimit failed");
+        std::vector<std::string> omitted;
+        Measurer measurer({8, [&](const Omission& o) { omitted.push_back(o.path); }, {}});
+        out << measurer.paths({{chain.path(), dir / "wide"}}).value_or(0) << " " << omitted.size();
+    });
+    EXPECT_EQ(seen, "5400 0");
+}
+
+TEST(MeasureWalk, NamesBelowAnyDepthAreWholePaths)
+{
+    TempDir dir;
+    const test::DeepChain chain(dir / "chain", 3000);
+    std::string deepest = chain.path();
+    for (int level = 1; level < 3000; ++level)
+        deepest += "/d";
+    std::string last;
+    Measurer measurer({1, {}, [&](std::string_view folder) { last = folder; }});
+    EXPECT_EQ(measurer.folder(chain.path()), 3000U);
+    EXPECT_EQ(last, deepest);
+}
+
+// A failure on one thread ends the listing another thread is in the middle of.
+TEST(MeasureWalk, AFailureStopsEveryThreadAtOnce)
+{
+    TempDir dir;
+    makeFolder(dir / "big");
+    constexpr int bigFiles = 20000;
+    for (int i = 0; i < bigFiles; ++i)
+        makeFile(dir / ("big/" + std::to_string(i)), 1);
+    makeFolder(dir / "bad");
+    Measurer* self = nullptr;
+    Measurer measurer(
+        {2, {}, [&](std::string_view folder) {
+             if (!folder.ends_with("/bad"))
+                 return;
+             // Fails once the other thread is known to be inside "big".
+             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             while (self->filesCounted() < 4096 && std::chrono::steady_clock::now() < deadline)
+                 std::this_thread::sleep_for(std::chrono::microseconds(100));
+             throw std::runtime_error("failed");
+         }});
+    self = &measurer;
+    EXPECT_THROW(measurer.folder(dir.path()), std::runtime_error);
+    EXPECT_GE(measurer.filesCounted(), 4096U);
+    EXPECT_LT(measurer.filesCounted(), std::uint64_t(bigFiles));
+}
+
+// Sizes near 2^64 need a file system that holds files that long: tmpfs does, ext4 does not.
+class MeasureOverflow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = "/dev/shm/tarvix-test-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            GTEST_SKIP() << "no /dev/shm";
+        root = pattern;
+        const int fd = ::open((root + "/probe").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const bool holds = fd >= 0 && ::ftruncate(fd, quarter) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink((root + "/probe").c_str());
+        if (!holds)
+            GTEST_SKIP() << "/dev/shm holds no file of 2^62 bytes";
+    }
+    void TearDown() override
+    {
+        if (!root.empty())
+            std::filesystem::remove_all(root);
+    }
+
+    // A folder holding a file of each size.
+    std::string folder(const std::string& name, const std::vector<off_t>& sizes) const
+    {
+        const std::string path = root + "/" + name;
+        makeFolder(path);
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            makeFile(path + "/" + std::to_string(i), sizes[i]);
+        return path;
+    }
+
+    static constexpr off_t quarter = off_t(1) << 62;
+    std::string root;
+};
+
+TEST_F(MeasureOverflow, ATotalOf2To64BytesOrMoreFailsWhereverItIsReached)
+{
+    const std::string below = folder("below", {quarter, quarter, quarter, quarter - 1});
+    const std::string at = folder("at", {quarter, quarter, quarter, quarter});
+    makeFolder(root + "/spread");
+    for (const char* name : {"a", "b", "c", "d"})
+        folder(std::string("spread/") + name, {quarter});
+    const std::string half = folder("half", {quarter, quarter});
+    const std::vector<std::string> belowFiles{
+        below + "/0", below + "/1", below + "/2", below + "/3"};
+    const std::vector<std::string> atFiles{at + "/0", at + "/1", at + "/2", at + "/3"};
+    const std::string overflow = "Error: overflow: the total is 2^64 bytes or more";
+
+    for (const unsigned threads : {1U, 4U}) {
+        SCOPED_TRACE(threads);
+        const auto measured = [&](auto call) {
+            Measurer measurer({threads, {}, {}});
+            return failureText([&] { EXPECT_EQ(call(measurer), std::nullopt); });
+        };
+        const auto total = [&](auto call) {
+            Measurer measurer({threads, {}, {}});
+            return call(measurer);
+        };
+        EXPECT_EQ(total([&](Measurer& m) { return m.folder(below); }), ~ByteCount{0});
+        EXPECT_EQ(total([&](Measurer& m) { return m.files(belowFiles); }), ~ByteCount{0});
+        EXPECT_EQ(measured([&](Measurer& m) { return m.folder(at); }), overflow) << "one folder";
+        EXPECT_EQ(measured([&](Measurer& m) { return m.folder(root + "/spread"); }), overflow)
+            << "four folders";
+        EXPECT_EQ(measured([&](Measurer& m) {
+            return m.paths({{half, half}});
+        }),
+            overflow)
+            << "two dropped paths";
+        EXPECT_EQ(measured([&](Measurer& m) {
+            return m.paths({{below, at + "/0"}});
+        }),
+            overflow)
+            << "a dropped file after a folder";
+        EXPECT_EQ(measured([&](Measurer& m) { return m.files(atFiles); }), overflow)
+            << "chosen files";
+    }
+}
+
+// Needs a mount of its own: a child process in a mount namespace of its own mounts a tmpfs.
+TEST(MeasureOneFileSystem, FoldersOnAnotherFileSystemAreNotEntered)
+{
+    TempDir dir;
+    makeFile(dir / "here", 3);
+    makeFolder(dir / "mnt");
+    makeFolder(dir / "sub");
+    makeFile(dir / "sub/there", 5);
+    const std::string seen = test::inChildProcess([&](std::ostream& out) {
+        if (::unshare(CLONE_NEWNS) != 0
+            && (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0
+                || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)) {
+            out << "skip: no mount namespace";
+            return;
+        }
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+        if (::mount("tmpfs", (dir / "mnt").c_str(), "tmpfs", 0, nullptr) != 0) {
+            out << "skip: cannot mount a tmpfs";
+            return;
+        }
+        makeFolder(dir / "mnt/inner");
+        makeFile(dir / "mnt/inner/away", 1000);
+        for (const bool one : {false, true}) {
+            std::set<std::string> entered;
+            MeasureOptions options{2, {}, [&](std::string_view f) { entered.emplace(f); }};
+            options.oneFileSystem = one;
+            Measurer measurer(std::move(options));
+            out << measurer.folder(dir.path()).value_or(0) << " " << entered.size() << "\n";
+        }
+    });
+    if (seen.starts_with("skip"))
+        GTEST_SKIP() << seen;
+    EXPECT_EQ(seen, "1008 4\n8 2\n");
 }
 
 } // namespace

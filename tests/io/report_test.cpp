@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "io/report.h"
+#include "tests/support/unittable.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -30,8 +31,10 @@ TEST(Report, EachLineIsALabelAndItsOwnFieldInCatalogueOrder)
     EXPECT_NE(report.back(), '\n');
     const std::vector<std::string> lines = linesOf(report);
     ASSERT_EQ(lines.size(), unitCount);
-    for (std::size_t i = 0; i < unitCount; ++i)
-        EXPECT_EQ(lines[i], std::string(catalogue[i].reportLabel) + texts[i]);
+    for (std::size_t i = 0; i < unitCount; ++i) {
+        const test::PublishedUnit& row = test::publishedUnits[i];
+        EXPECT_EQ(lines[i], row.reportLabel + texts[indexOf(row.unit)]);
+    }
     EXPECT_EQ(lines[24], "Floppy:     v24");
     EXPECT_EQ(lines[25], "HD-DVD:     v25");
 }

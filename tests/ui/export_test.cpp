@@ -2,6 +2,7 @@
 // The results report, Copy All and Save to File.
 #include "formtest.h"
 #include "modal.h"
+#include "tests/support/unittable.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -39,9 +40,8 @@ QByteArray contentOf(const QString& path)
 QString reportOf(const MainForm& form)
 {
     QStringList lines;
-    for (const Unit& u : catalogue)
-        lines << QString::fromUtf8(u.reportLabel.data(), u.reportLabel.size())
-                + form.fieldOf(u.id)->text();
+    for (const PublishedUnit& row : publishedUnits)
+        lines << row.reportLabel + form.fieldOf(row.unit)->text();
     return lines.join('\n');
 }
 
@@ -72,10 +72,7 @@ private slots:
 
     void init()
     {
-        form = std::make_unique<SavingForm>();
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY_THROWS_NO_EXCEPTION(form = shownForm<SavingForm>());
         dir.emplace();
         QVERIFY(dir->isValid());
     }

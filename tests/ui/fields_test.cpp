@@ -25,11 +25,7 @@ class FieldsTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        form = shownForm();
-        QVERIFY(form != nullptr);
-    }
+    void init() { QVERIFY_THROWS_NO_EXCEPTION(form = shownForm()); }
 
     void cleanup() { form.reset(); }
 
@@ -95,6 +91,24 @@ private slots:
         QCOMPARE(form->editKibiBit->text(), "144115000000000000");
         QCOMPARE(fieldTexts(*form),
             textsFor(18446744073709551615ull, UID::Byte, "18446744073709551615"));
+    }
+
+    // Texts longer than their fields show from the first digit; the typed field keeps its caret.
+    void programWritesShowTheFirstDigit()
+    {
+        IntTextBox* const tib = field("TebiByte");
+        typeInto(tib, "1677725");
+        QTest::keyClick(tib, Qt::Key_Left);
+        QTest::keyClick(tib, Qt::Key_1);
+        QCOMPARE(form->editBit->text(), "147573943793583390720");
+        QCOMPARE(tib->cursorPosition(), 7);
+        for (const Unit& u : catalogue)
+            if (u.id != UID::TebiByte)
+                QVERIFY2(form->fieldOf(u.id)->cursorPosition() == 0, u.field.data());
+
+        QTest::mouseClick(form->buttonClear, Qt::LeftButton);
+        for (const Unit& u : catalogue)
+            QVERIFY2(form->fieldOf(u.id)->cursorPosition() == 0, u.field.data());
     }
 
     void emptiedFieldShowsSelectedZero_data()

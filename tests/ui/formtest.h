@@ -3,23 +3,26 @@
 
 #include "core/conversion.h"
 #include "core/units.h"
-#include "inttextbox.h"
-#include "tarvix.h"
+#include "ui/inttextbox.h"
+#include "ui/tarvix.h"
 
 #include <QStringList>
 #include <QTest>
 #include <memory>
+#include <stdexcept>
 
 namespace tarvix::test {
 
-/// A main window on screen and active, as the user finds it after start.
-inline std::unique_ptr<MainForm> shownForm()
+/// A main window, or a test's subclass of it, on screen and active, as the user finds it after
+/// start. Throws if it does not become active; a suite's init() reads
+/// QVERIFY_THROWS_NO_EXCEPTION(form = shownForm());
+template <class Form = MainForm> std::unique_ptr<Form> shownForm()
 {
-    auto form = std::make_unique<MainForm>();
+    auto form = std::make_unique<Form>();
     form->show();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get()))
-        return nullptr;
+        throw std::runtime_error("the window did not become active");
     return form;
 }
 

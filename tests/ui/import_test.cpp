@@ -2,28 +2,27 @@
 // Measuring files into the window: the file chooser, drops and the progress window.
 #include "core/failure.h"
 #include "formtest.h"
-#include "measureprogress.h"
 #include "modal.h"
+#include "tests/support/deepchain.h"
+#include "tests/support/tempdir.h"
+#include "ui/measureprogress.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <atomic>
-#include <fcntl.h>
-#include <filesystem>
 #include <functional>
 #include <semaphore>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tarvix;
@@ -96,25 +95,12 @@ public:
 class ImportTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    TempDir dir;
     std::unique_ptr<MainForm> form;
 
     QByteArray at(const QByteArray& name) const
     {
-        return QFile::encodeName(dir.path()) + '/' + name;
-    }
-
-    void makeFile(const QByteArray& name, off_t size) const
-    {
-        const int fd = ::open(at(name).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        QVERIFY2(fd >= 0, name.constData());
-        QCOMPARE(::ftruncate(fd, size), 0);
-        ::close(fd);
-    }
-
-    void makeFolder(const QByteArray& name) const
-    {
-        QCOMPARE(::mkdir(at(name).constData(), 0755), 0);
+        return QByteArray::fromStdString(dir / name.toStdString());
     }
 
     // The fields as a conversion of 5 KiB left them, to show what an import did not change.
@@ -139,30 +125,21 @@ class ImportTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        makeFile("one", 1);
-        makeFile("two", 2);
-        makeFile("three", 3);
-        makeFile("caf\xe9", 13);
-        makeFile("big", off_t(bigSize));
-        makeFolder("folder");
-        makeFile("folder/.hidden", 4);
-        makeFolder("folder/empty");
-        makeFolder("folder/sub");
-        makeFile("folder/sub/deep", 5);
+        QVERIFY_THROWS_NO_EXCEPTION({
+            makeFile(dir / "one", 1);
+            makeFile(dir / "two", 2);
+            makeFile(dir / "three", 3);
+            makeFile(dir / "caf\xe9", 13);
+            makeFile(dir / "big", off_t(bigSize));
+            makeFolder(dir / "folder");
+            makeFile(dir / "folder/.hidden", 4);
+            makeFolder(dir / "folder/empty");
+            makeFolder(dir / "folder/sub");
+            makeFile(dir / "folder/sub/deep", 5);
+        });
     }
 
-    void cleanupTestCase()
-    {
-        // QDir cannot remove a name that is not UTF-8.
-        std::filesystem::remove_all(QFile::encodeName(dir.path()).toStdString());
-    }
-
-    void init()
-    {
-        form = shownForm();
-        QVERIFY(form != nullptr);
-    }
+    void init() { QVERIFY_THROWS_NO_EXCEPTION(form = shownForm()); }
 
     void cleanup() { form.reset(); }
 
@@ -200,6 +177,7 @@ private slots:
         QCOMPARE(outcome.dropped, Qt::IgnoreAction); // never a move that deletes the files
         QCOMPARE(unexpected.seen.text, "");
         QCOMPARE(fieldTexts(*form), imported(total));
+        QCOMPARE(form->editByte->cursorPosition(), 0); // the total from its first digit
     }
 
     void dropsWithoutLocalFilesSetZero_data()
@@ -243,6 +221,58 @@ private slots:
         QCOMPARE(fieldTexts(*form), before);
     }
 
+    // Far below the longest path the system opens whole.
+    void aFolderChainOfAnyDepthCountsEveryLevel()
+    {
+        std::optional<DeepChain> chain;
+        QVERIFY_THROWS_NO_EXCEPTION(chain.emplace(dir / "chain", 5000));
+        const std::unique_ptr<QMimeData> data(fileDrag({at("chain")}));
+        BoxAnswer unexpected("Continue");
+        dragAndDrop(*form, *data, spotWithoutControl());
+        QCOMPARE(unexpected.seen.text, "");
+        QCOMPARE(fieldTexts(*form), imported(5000));
+    }
+
+    // Four files of 2^62 bytes, which tmpfs holds sparse, reach 2^64 by a drop and by the chooser.
+    void aTotalOf2To64BytesOrMoreIsAnOverflow()
+    {
+        QTemporaryDir shm("/dev/shm/tarvix-test-XXXXXX");
+        std::vector<std::string> quarters;
+        for (const char* name : {"a", "b", "c", "d"}) {
+            quarters.push_back(QFile::encodeName(shm.path()).toStdString() + "/" + name);
+            try {
+                makeFile(quarters.back(), off_t(1) << 62);
+            } catch (const std::exception& e) {
+                QSKIP(e.what());
+            }
+        }
+        const QString overflow = "Error: overflow: the total is 2^64 bytes or more";
+        const QStringList before = setFiveKibiBytes();
+        {
+            QByteArrayList paths;
+            for (const std::string& path : quarters)
+                paths << QByteArray::fromStdString(path);
+            const std::unique_ptr<QMimeData> data(fileDrag(paths));
+            BoxAnswer answer("Continue");
+            dragAndDrop(*form, *data, spotWithoutControl());
+            QCOMPARE(answer.seen.text, overflow);
+            QCOMPARE(answer.seen.buttons, QStringList({"Continue", "Quit"}));
+            QCOMPARE(fieldTexts(*form), before);
+        }
+        std::unique_ptr<ChoosingForm> chooser;
+        QVERIFY_THROWS_NO_EXCEPTION(chooser = shownForm<ChoosingForm>());
+        chooser->editKibiByte->setText("5");
+        std::optional<BoxAnswer> answer;
+        chooser->choose = [&] {
+            answer.emplace("OK");
+            return quarters;
+        };
+        QTest::mouseClick(chooser->labelFile, Qt::LeftButton);
+        QVERIFY(answer && answer->answered());
+        QCOMPARE(answer->seen.text, "Failed openFile: " + overflow);
+        QCOMPARE(fieldTexts(*chooser), before);
+    }
+
     void theChooserAddsTheChosenFiles()
     {
         QFileDialog* seen = nullptr;
@@ -261,7 +291,7 @@ private slots:
             filters = seen->nameFilters();
             folder = seen->directory().absolutePath();
             prefilled = name->text();
-            seen->setDirectory(dir.path());
+            seen->setDirectory(QFile::decodeName(dir.path().c_str()));
             name->setText("\"one\" \"two\" \"three\"");
             QTest::keyClick(name, Qt::Key_Return);
         });
@@ -295,10 +325,10 @@ private slots:
         } rows[] = {
             {"a file deleted after it was chosen",
                 [this](ChoosingForm& chooser) {
-                    makeFile("chosen", 7);
+                    makeFile(dir / "chosen", 7);
                     ModalAnswer pick([this](QWidget* modal) {
                         auto* const dialog = qobject_cast<QFileDialog*>(modal);
-                        dialog->setDirectory(dir.path());
+                        dialog->setDirectory(QFile::decodeName(dir.path().c_str()));
                         auto* const name = dialog->findChild<QLineEdit*>("fileNameEdit");
                         name->setText("\"one\" \"chosen\" \"two\"");
                         QTest::keyClick(name, Qt::Key_Return);
@@ -315,25 +345,24 @@ private slots:
                 "Failed openFile: too many names"},
         };
         for (const auto& r : rows) {
-            ChoosingForm chooser;
+            std::unique_ptr<ChoosingForm> chooser;
+            QVERIFY_THROWS_NO_EXCEPTION(chooser = shownForm<ChoosingForm>());
             std::optional<BoxAnswer> answer; // for the box after the chooser closed
-            chooser.choose = [&] {
+            chooser->choose = [&] {
                 const auto answerNext = qScopeGuard([&] { answer.emplace("OK"); });
-                return r.choose(chooser);
+                return r.choose(*chooser);
             };
-            chooser.show();
-            QVERIFY(QTest::qWaitForWindowActive(&chooser));
-            chooser.editKibiByte->setText("5");
-            const QStringList before = fieldTexts(chooser);
+            chooser->editKibiByte->setText("5");
+            const QStringList before = fieldTexts(*chooser);
 
-            QTest::mouseClick(chooser.labelFile, Qt::LeftButton);
+            QTest::mouseClick(chooser->labelFile, Qt::LeftButton);
             QVERIFY2(answer && answer->answered(), r.row);
             QCOMPARE(answer->seen.text, r.text);
             QCOMPARE(answer->seen.title, "");
             QCOMPARE(answer->seen.icon, QMessageBox::NoIcon);
             QCOMPARE(answer->seen.buttons, QStringList{"OK"});
-            QVERIFY2(answer->seen.owner == &chooser, r.row);
-            QCOMPARE(fieldTexts(chooser), before);
+            QVERIFY2(answer->seen.owner == chooser.get(), r.row);
+            QCOMPARE(fieldTexts(*chooser), before);
         }
     }
 
@@ -386,6 +415,31 @@ private slots:
         QCOMPARE(entered.size(), 2U); // nothing more was walked after Cancel
         QCOMPARE(fieldTexts(*form), before);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // A walk that takes longer than half a second shows the progress window, and not before.
+    void theProgressWindowWaitsHalfASecond()
+    {
+        std::atomic<bool> held = false;
+        std::binary_semaphore release(0);
+        form->measuring.options.enteringFolder = [&](std::string_view) {
+            if (!held.exchange(true))
+                release.try_acquire_for(std::chrono::seconds(5));
+        };
+        QElapsedTimer sinceDrop;
+        qint64 shownAfter = -1;
+        ModalAnswer answer([&](QWidget*) {
+            shownAfter = sinceDrop.elapsed();
+            release.release();
+        });
+        const std::unique_ptr<QMimeData> data(fileDrag({at("folder")}));
+        sinceDrop.start();
+        dragAndDrop(*form, *data, spotWithoutControl());
+
+        QVERIFY2(answer.answered(), "no progress window while the walk was held for 5 s");
+        // A timer may fire up to 5 % early.
+        QVERIFY2(shownAfter >= 475, qPrintable(QString("shown after %1 ms").arg(shownAfter)));
+        QCOMPARE(fieldTexts(*form), imported(folderSize));
     }
 
     // Until the progress window shows, the window takes no input but its timers run.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "inttextbox.h"
+#include "ui/inttextbox.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -80,6 +80,19 @@ private slots:
         row("shift+3")                   << "12"  << 2 << 0 << int(Qt::Key_NumberSign) << "#" << Qt::KeyboardModifiers(Qt::ShiftModifier) << "12" << "";
         row("shift+backspace")           << "12"  << 2 << 0 << int(Qt::Key_Backspace) << "\b" << Qt::KeyboardModifiers(Qt::ShiftModifier) << "12" << "";
         row("shift+c")                   << "12"  << 2 << 0 << int(Qt::Key_C) << "C" << Qt::KeyboardModifiers(Qt::ShiftModifier) << "12" << "";
+        // Layouts where digits and the point take Shift, and characters that Alt, Ctrl or AltGr give.
+        row("azerty shift+1")            << "12"  << 2 << 0 << int(Qt::Key_1) << "1" << Qt::KeyboardModifiers(Qt::ShiftModifier) << "121" << "";
+        row("azerty shift+0")            << "12"  << 2 << 0 << int(Qt::Key_0) << "0" << Qt::KeyboardModifiers(Qt::ShiftModifier) << "120" << "";
+        row("azerty shift+0 after zero") << "0"   << 1 << 0 << int(Qt::Key_0) << "0" << Qt::KeyboardModifiers(Qt::ShiftModifier) << "0" << "";
+        row("azerty shift+point")        << "1"   << 1 << 0 << int(Qt::Key_Period) << "." << Qt::KeyboardModifiers(Qt::ShiftModifier) << "1." << "";
+        row("azerty second point")       << "1.5" << 3 << 0 << int(Qt::Key_Period) << "." << Qt::KeyboardModifiers(Qt::ShiftModifier) << "1.5" << "";
+        row("us shift+1")                << "12"  << 2 << 0 << int(Qt::Key_Exclam) << "!" << Qt::KeyboardModifiers(Qt::ShiftModifier) << "12" << "";
+        row("alt+h")                     << "12"  << 2 << 0 << int(Qt::Key_H) << "h" << Qt::KeyboardModifiers(Qt::AltModifier) << "12" << "";
+        row("alt+5")                     << "12"  << 2 << 0 << int(Qt::Key_5) << "5" << Qt::KeyboardModifiers(Qt::AltModifier) << "12" << "";
+        row("altgr as ctrl+alt")         << "12"  << 2 << 0 << int(Qt::Key_At) << "@" << (Qt::ControlModifier | Qt::AltModifier) << "12" << "";
+        row("altgr as group switch")     << "12"  << 2 << 0 << int(Qt::Key_BraceLeft) << "{" << Qt::KeyboardModifiers(Qt::GroupSwitchModifier) << "12" << "";
+        row("ctrl+backspace edits")      << "12"  << 2 << 0 << int(Qt::Key_Backspace) << "\b" << Qt::KeyboardModifiers(Qt::ControlModifier) << "" << "";
+        row("ctrl+c is no reset")        << "12"  << 2 << 0 << int(Qt::Key_C) << "\x03" << Qt::KeyboardModifiers(Qt::ControlModifier) << "12" << "";
         row("c resets")                  << "12"  << 1 << 0 << int(Qt::Key_C) << "c" << none << "0" << "0";
         row("c with caps lock resets")   << "1.5" << 3 << 0 << int(Qt::Key_C) << "C" << none << "0" << "0";
         // clang-format on
@@ -113,7 +126,7 @@ private slots:
         QCOMPARE(box->text(), "9234567891234567891");
     }
 
-    // Ctrl+V, Shift+Insert and the context menu keep the first characters that fit.
+    // Ctrl+V, Shift+Insert and the context menu keep the first line's first characters that fit.
     void pastesAreCutToFit_data()
     {
         QTest::addColumn<QString>("start");
@@ -129,6 +142,11 @@ private slots:
         QTest::newRow("short paste whole")  << "5"                   << 1  << 0 << "x."     << "5x.";
         QTest::newRow("full field")         << "1234567890123456789" << 3  << 0 << "7"      << "1234567890123456789";
         QTest::newRow("no half character")  << "123456789012345678"  << 18 << 0 << QString::fromUtf8("\U0001F600") << "123456789012345678";
+        QTest::newRow("up to a line feed")  << ""                    << 0  << 0 << "5\n"    << "5";
+        QTest::newRow("up to a CR LF")      << "1"                   << 1  << 0 << "5\r\n6" << "15";
+        QTest::newRow("up to a CR")         << "1"                   << 0  << 0 << "23\r4"  << "231";
+        QTest::newRow("line then limit")    << "123456789012345678"  << 18 << 0 << "56\n7"  << "1234567890123456785";
+        QTest::newRow("a line break only")  << "12"                  << 0  << 2 << "\n3"    << "";
         // clang-format on
     }
 
@@ -163,12 +181,14 @@ private slots:
         QTEST(box->text(), "shows");
     }
 
-    // What the program writes is never cut; typing into such a text is refused, deleting is not.
+    // What the program writes is never cut and shows from its first digit; typing into such a text
+    // is refused, deleting is not.
     void programWritesAreNotCut()
     {
         const QString bits = "147573952589676412920";
-        box->setText(bits);
+        box->showText(bits);
         QCOMPARE(box->text(), bits);
+        QCOMPARE(box->cursorPosition(), 0);
 
         QTest::keyClick(box.get(), Qt::Key_End);
         QTest::keyClick(box.get(), Qt::Key_5);

@@ -69,10 +69,7 @@ class KeyboardTest : public QObject {
 private slots:
     void init()
     {
-        form = std::make_unique<CountingForm>();
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY_THROWS_NO_EXCEPTION(form = shownForm<CountingForm>());
         QTest::mouseClick(form->editKibiByte, Qt::LeftButton);
         QTest::keyClicks(form->editKibiByte, "15");
         QGuiApplication::clipboard()->setText("not the report");

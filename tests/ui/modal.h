@@ -3,7 +3,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -11,19 +14,15 @@
 namespace tarvix::test {
 
 /// While it lives, hands the next modal window (a message box or dialog) to answer, from inside
-/// that window's own event loop, so that code which shows one can run to its end.
+/// that window's own event loop, so that code which shows one can run to its end. A window that
+/// its answer leaves open fails the test and is closed after a deadline, so a fault that keeps
+/// it open fails fast instead of hanging the suite.
 class ModalAnswer {
 public:
     explicit ModalAnswer(std::function<void(QWidget*)> answer)
         : answer_(std::move(answer))
     {
-        timer_.callOnTimeout([this] {
-            if (QWidget* const modal = QApplication::activeModalWidget()) {
-                timer_.stop();
-                answered_ = true;
-                answer_(modal);
-            }
-        });
+        timer_.callOnTimeout([this] { poll(); });
         timer_.start(5);
     }
     ModalAnswer(const ModalAnswer&) = delete;
@@ -32,9 +31,44 @@ public:
     bool answered() const { return answered_; }
 
 private:
+    static constexpr int closingDeadlineMs = 5000;
+
+    void poll()
+    {
+        if (!answered_) {
+            QWidget* const modal = QApplication::activeModalWidget();
+            if (modal == nullptr)
+                return;
+            answered_ = true;
+            modal_ = modal;
+            timer_.stop(); // the answer may open windows of its own
+            answer_(modal);
+            sinceAnswer_.start();
+            timer_.start(50);
+            return;
+        }
+        if (modal_.isNull() || !modal_->isVisible()) {
+            timer_.stop();
+            return;
+        }
+        if (sinceAnswer_.elapsed() < closingDeadlineMs)
+            return;
+        timer_.stop();
+        QTest::qFail(qPrintable(QStringLiteral("%1 \"%2\" was still open %3 ms after its answer")
+                                    .arg(modal_->metaObject()->className(), modal_->windowTitle())
+                                    .arg(closingDeadlineMs)),
+            __FILE__, __LINE__);
+        if (auto* const dialog = qobject_cast<QDialog*>(modal_.data()))
+            dialog->reject();
+        else
+            modal_->close();
+    }
+
     std::function<void(QWidget*)> answer_;
     QTimer timer_;
     bool answered_ = false;
+    QPointer<QWidget> modal_;
+    QElapsedTimer sinceAnswer_;
 };
 
 /// What a message box showed.

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The window's layout and its own commands.
 #include "formtest.h"
-#include "helptext.h"
 #include "modal.h"
+#include "tests/support/unittable.h"
+#include "ui/helptext.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QWindow>
 
 using namespace tarvix;
@@ -98,11 +100,7 @@ class WindowTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        form = shownForm();
-        QVERIFY(form != nullptr);
-    }
+    void init() { QVERIFY_THROWS_NO_EXCEPTION(form = shownForm()); }
 
     void cleanup() { form.reset(); }
 
@@ -125,7 +123,9 @@ private slots:
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(form->pos(),
             QPoint(area.left() + (area.width() - 614) / 2, area.top() + (area.height() - 355) / 2));
-        QVERIFY(form->windowIcon().availableSizes().contains(QSize(32, 32)));
+        // The hicolor theme's sizes up to 64, rendered at their own sizes.
+        QCOMPARE(form->windowIcon().availableSizes(),
+            (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
         QVERIFY(!form->checkOnTop->isChecked());
         QVERIFY(!form->checkSlim->isChecked());
     }
@@ -249,6 +249,29 @@ private slots:
         }
     }
 
+    // Return and Enter press the focused push button, as Space does; check boxes keep to Space.
+    void returnPressesTheFocusedButton()
+    {
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> presses[]
+            = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+        for (QPushButton* button :
+            {form->buttonHelp, form->buttonClear, form->buttonClipboard, form->buttonSave}) {
+            for (const auto& [key, modifiers] : presses) {
+                button->setFocus(Qt::TabFocusReason);
+                const QSignalSpy clicked(button, &QAbstractButton::clicked);
+                ModalAnswer close([](QWidget* modal) { modal->close(); }); // Help, Save
+                QTest::keyClick(button, key, modifiers);
+                QVERIFY2(clicked.count() == 1, qPrintable(button->text()));
+            }
+        }
+        form->checkOnTop->setFocus(Qt::TabFocusReason);
+        for (const auto& [key, modifiers] : presses)
+            QTest::keyClick(form->checkOnTop, key, modifiers);
+        QVERIFY(!form->checkOnTop->isChecked());
+        QTest::keyClick(form->checkOnTop, Qt::Key_Space);
+        QVERIFY(form->checkOnTop->isChecked());
+    }
+
     void helpShowsTheTextAndBlocksTheWindow()
     {
         form->editKibiByte->setText("5");
@@ -283,10 +306,9 @@ private slots:
             return widget->toolTip();
         };
         QCOMPARE(form->editByte->toolTip(), ""); // nothing before the pointer first came
-        for (const Unit& u : catalogue) {
-            const QString hint = QString::fromUtf8(u.hint.data(), u.hint.size());
-            QCOMPARE(enter(form->fieldOf(u.id)), hint);
-            QCOMPARE(enter(form->captionOf(u.id)), hint);
+        for (const PublishedUnit& row : publishedUnits) {
+            QCOMPARE(enter(form->fieldOf(row.unit)), row.hint);
+            QCOMPARE(enter(form->captionOf(row.unit)), row.hint);
         }
         const std::pair<QWidget*, const char*> commands[]
             = {{form->buttonClear, "Click to clear all edit fields (Keyboard: C)"},

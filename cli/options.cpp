@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: MIT
+#include "options.h"
+
+#include "cli/unitnames.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tarvix {
+namespace {
+
+constexpr std::string_view usage
+    = "usage: tarvix-cli [OPTION]... VALUE UNIT | - | --measure PATH...; tarvix-cli --help for "
+      "more";
+
+constexpr std::string_view help
+    = R"(usage: tarvix-cli [--to UNIT[,UNIT...]] [--json] [--] VALUE UNIT
+       tarvix-cli [--to UNIT[,UNIT...]] [--json] -
+       tarvix-cli --measure [-x] [--no-progress] [--to UNIT[,UNIT...]] [--json] [--] PATH...
+       tarvix-cli --units | --help | --version
+
+Prints the 28-line report of VALUE read in UNIT: what the Tarvix window shows once VALUE is
+typed into UNIT's field. That field keeps VALUE as given; every other one shows the same
+quantity in its own unit. An empty VALUE counts as 0, as in the window.
+
+UNIT is a unit's name or its report label without the colon, in any letter case (KibiByte,
+cd74, "DVD+R DL", blu-ray), or a symbol: B, KiB, MiB, GiB, TiB, KB or kB, MB, GB, TB, bit,
+KiBit or Kibit, and so on. Byte symbols keep their case (B is a byte, b a bit); bit symbols
+take any case. Byte and Bit take whole numbers; every other unit also takes a fraction and an
+exponent.
+
+With -, reads lines "VALUE UNIT" from standard input and answers each in turn: reports with a
+blank line between them, with --to one line of tab-separated texts, with --json one object a
+line. A line that cannot be read is named on stderr with its number; the others are answered.
+
+With --measure, prints the report of the total size of the PATHs instead: what the window
+shows once they are dropped on it. A folder counts every file at every depth below it, hidden
+ones included; links below it count as themselves and are never followed. No file is opened.
+
+Options:
+  --to UNIT[,UNIT...]      print only these units' texts, one a line, in this order
+  --json                   print one JSON object: the input, "bytes" and every unit's text
+  --measure                measure the PATHs; what cannot be read is named on stderr
+  -x, --one-file-system    with --measure, enter no folder on another file system
+  --no-progress            with --measure, show no progress line on a terminal
+  --units                  list every unit with its spellings and its size in bytes
+  -h, --help               show this help
+  --version                show the version
+  --                       end the options, so that VALUE may begin with "-"
+
+Exit status: 0 on success; 1 when UNIT cannot read VALUE, a line of - cannot be read, a PATH
+or something below one cannot be read, or the output cannot be written; 2 on a usage error,
+an unknown UNIT included.
+)";
+
+enum class Flag : std::uint8_t {
+    Help,
+    Version,
+    Units,
+    Measure,
+    To,
+    Json,
+    OneFileSystem,
+    NoProgress
+};
+
+struct OptionSpelling {
+    std::string_view longName;
+    std::string_view shortName; // empty where there is none
+    Flag flag;
+    bool takesValue;
+    bool measuring; // only with --measure
+};
+
+constexpr std::array optionSpellings{
+    OptionSpelling{"--help", "-h", Flag::Help, false, false},
+    OptionSpelling{"--version", "", Flag::Version, false, false},
+    OptionSpelling{"--units", "", Flag::Units, false, false},
+    OptionSpelling{"--measure", "", Flag::Measure, false, false},
+    OptionSpelling{"--to", "", Flag::To, true, false},
+    OptionSpelling{"--json", "", Flag::Json, false, false},
+    OptionSpelling{"--one-file-system", "-x", Flag::OneFileSystem, false, true},
+    OptionSpelling{"--no-progress", "", Flag::NoProgress, false, true},
+};
+
+// "KiB,DVD+R DL" gives both units; nothing and a problem for a name that is no unit.
+bool readUnitList(std::string_view list, std::vector<UID>& units, UsageProblem& problem)
+{
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string_view name = list.substr(start, comma - start);
+        const std::optional<UID> named = unitNamed(name);
+        if (!named) {
+            problem = {"unknown unit " + std::string(name), unknownUnitHint(name)};
+            return false;
+        }
+        if (std::find(units.begin(), units.end(), *named) != units.end()) {
+            problem = {
+                "--to names " + std::string(unit(*named).name) + " twice", "name each unit once"};
+            return false;
+        }
+        units.push_back(*named);
+        if (comma == list.size())
+            return true;
+        start = comma + 1;
+    }
+}
+
+bool setCommand(Invocation& invocation, Command command, UsageProblem& problem)
+{
+    if (invocation.command != Command::Convert && invocation.command != command) {
+        problem = {"--units and --measure exclude each other", std::string(usage)};
+        return false;
+    }
+    invocation.command = command;
+    return true;
+}
+
+// Problems of options that each read well alone.
+std::string combinationProblem(const Invocation& invocation, bool measuring)
+{
+    const std::size_t operands = invocation.operands.size();
+    switch (invocation.command) {
+    case Command::Units:
+        if (operands != 0)
+            return "--units takes no arguments";
+        if (!invocation.shown.empty() || invocation.json)
+            return "--units takes neither --to nor --json";
+        break;
+    case Command::Measure:
+        if (operands == 0)
+            return "missing PATH";
+        break;
+    case Command::Convert:
+    case Command::ConvertLines:
+        if (operands == 0)
+            return "missing VALUE and UNIT";
+        if (operands == 1 && invocation.command == Command::Convert)
+            return "missing UNIT";
+        if (operands > 2)
+            return "too many arguments";
+        break;
+    case Command::Help:
+    case Command::Version:
+        break;
+    }
+    if (measuring && invocation.command != Command::Measure)
+        return "-x and --no-progress apply only to --measure";
+    return {};
+}
+
+} // namespace
+
+std::string_view helpText()
+{
+    return help;
+}
+
+std::optional<Invocation> parseArguments(
+    std::span<const std::string_view> args, UsageProblem& problem)
+{
+    Invocation invocation;
+    bool optionsEnded = false;
+    bool measuring = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
+            invocation.operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::string_view name = arg.substr(0, arg.find('='));
+        const auto spelling
+            = std::find_if(optionSpellings.begin(), optionSpellings.end(), [&](const auto& o) {
+                  return name == o.longName || (!o.shortName.empty() && arg == o.shortName);
+              });
+        if (spelling == optionSpellings.end() || (name != arg && !spelling->takesValue)) {
+            problem = {"unknown option " + std::string(arg), std::string(usage)};
+            return std::nullopt;
+        }
+        std::string_view value;
+        if (spelling->takesValue && name != arg) {
+            value = arg.substr(name.size() + 1);
+        } else if (spelling->takesValue) {
+            if (++i == args.size()) {
+                problem = {std::string(name) + " needs a value", std::string(usage)};
+                return std::nullopt;
+            }
+            value = args[i];
+        }
+        measuring = measuring || spelling->measuring;
+        switch (spelling->flag) {
+        case Flag::Help:
+        case Flag::Version: {
+            Invocation answerAtOnce;
+            answerAtOnce.command = spelling->flag == Flag::Help ? Command::Help : Command::Version;
+            return answerAtOnce;
+        }
+        case Flag::Units:
+            if (!setCommand(invocation, Command::Units, problem))
+                return std::nullopt;
+            break;
+        case Flag::Measure:
+            if (!setCommand(invocation, Command::Measure, problem))
+                return std::nullopt;
+            break;
+        case Flag::To:
+            if (!readUnitList(value, invocation.shown, problem))
+                return std::nullopt;
+            break;
+        case Flag::Json:
+            invocation.json = true;
+            break;
+        case Flag::OneFileSystem:
+            invocation.oneFileSystem = true;
+            break;
+        case Flag::NoProgress:
+            invocation.progress = false;
+            break;
+        }
+    }
+    // A lone "-" is standard input, as in most filters.
+    if (invocation.command == Command::Convert && invocation.operands.size() == 1
+        && invocation.operands.front() == "-")
+        invocation.command = Command::ConvertLines;
+
+    if (std::string text = combinationProblem(invocation, measuring); !text.empty()) {
+        problem = {std::move(text), std::string(usage)};
+        return std::nullopt;
+    }
+    return invocation;
+}
+
+} // namespace tarvix

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/units.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvix {
+
+enum class Command : std::uint8_t { Convert, ConvertLines, Measure, Units, Help, Version };
+
+/// What the command line asks for.
+struct Invocation {
+    Command command = Command::Convert;
+    std::vector<std::string_view> operands;
+    std::vector<UID> shown; // --to, in the order given; empty: the whole report
+    bool json = false;
+    bool oneFileSystem = false;
+    bool progress = true;
+};
+
+/// A command line that cannot be run: what is wrong, and what to try.
+struct UsageProblem {
+    std::string text;
+    std::string hint;
+};
+
+/// Options may stand anywhere up to "--"; --help and --version answer at once, whatever
+/// follows.
+std::optional<Invocation> parseArguments(
+    std::span<const std::string_view> args, UsageProblem& problem);
+
+/// Usage lines and options, as --help prints them.
+std::string_view helpText();
+
+} // namespace tarvix

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/fieldtexts.h"
+#include "core/units.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tarvix {
+
+/// How one answer is written: the report, the texts of some units, or a JSON object.
+struct OutputForm {
+    std::span<const UID> shown; // empty: every unit
+    bool json = false;
+    char separator = '\n'; // between the texts of shown
+};
+
+/// Appends the answer for edit, ending in a line feed. jsonInput holds the members that describe
+/// the input ("value":..., "unit":...), written first in a JSON object.
+void appendAnswer(
+    std::string& text, const FieldEdit& edit, const OutputForm& form, std::string_view jsonInput);
+
+} // namespace tarvix

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# With no display to open, the real program says so in one line and ends with exit code 1:
+# with neither DISPLAY nor WAYLAND_DISPLAY set, and with both naming displays that are not
+# there. Usage: nodisplay.sh TARVIX-BINARY
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+expected="tarvix: cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)"
+# A private runtime folder without sockets, where Wayland clients look for wayland-0.
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+display=4200
+while [[ -e /tmp/.X$display-lock || -e /tmp/.X11-unix/X$display ]]; do
+    display=$((display + 1))
+done
+
+check() {
+    local name=$1 code=0
+    shift
+    env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM \
+        XDG_RUNTIME_DIR="$runtime" "$@" "$binary" >"$runtime/out" 2>"$runtime/err" || code=$?
+    [[ $code == 1 ]] || fail "$name: exit code $code, not 1; it said: $(cat "$runtime/err")"
+    [[ $(cat "$runtime/err") == "$expected" && $(wc -l <"$runtime/err") == 1 ]] ||
+        fail "$name: it said '$(cat "$runtime/err")'"
+    [[ ! -s $runtime/out ]] || fail "$name: it printed '$(cat "$runtime/out")'"
+}
+
+binary=$1
+check "nothing set"
+check "displays not there" DISPLAY=":$display" WAYLAND_DISPLAY=absent-wayland
+echo "PASS: no display, one line and exit code 1"

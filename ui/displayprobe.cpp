@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#include "displayprobe.h"
+
+#include <QDir>
+#include <QLibraryInfo>
+#include <QStringList>
+#include <cstdlib>
+#include <wayland-client.h>
+#include <xcb/xcb.h>
+
+namespace tarvix {
+namespace {
+
+// Where Qt looks for platform plugins before the application exists.
+bool waylandPluginInstalled()
+{
+    QStringList folders = qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts);
+    folders.append(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+    for (const QString& folder : folders) {
+        if (!QDir(folder + QStringLiteral("/platforms"))
+                 .entryList({QStringLiteral("libqwayland-*.so")}, QDir::Files)
+                 .isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+DisplayProbe::~DisplayProbe()
+{
+    close();
+}
+
+bool DisplayProbe::x11Opens()
+{
+    close();
+    // The whole handshake, so that a display that refuses us (authorisation) counts as closed.
+    x11 = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x11) == 0)
+        return true;
+    close();
+    return false;
+}
+
+void DisplayProbe::close()
+{
+    if (x11 != nullptr)
+        xcb_disconnect(x11);
+    x11 = nullptr;
+}
+
+bool DisplayProbe::waylandOpens()
+{
+    if (!waylandPluginInstalled())
+        return false;
+    // A socket the compositor handed over can be connected only once: it is left to Qt.
+    if (std::getenv("WAYLAND_SOCKET") != nullptr)
+        return true;
+    wl_display* display = wl_display_connect(nullptr);
+    if (display == nullptr)
+        return false;
+    wl_display_disconnect(display);
+    return true;
+}
+
+} // namespace tarvix
