@@ -14,6 +14,7 @@
 #include "ui/messagebox.h"
 #include "ui/programicon.h"
 #include "ui/qtext.h"
+#include "ui/screenreader.h"
 #include "ui/tooltip.h"
 #include "ui/windowshortcuts.h"
 
@@ -152,6 +153,7 @@ void MainForm::wireEvents()
     hint(buttonHelp, "Click to view Help");
     hint(checkOnTop, "Check to keep window on top of all others");
     hint(checkSlim, "Check to shrink the size of the window");
+    describeForScreenReaders(*this);
 
     connect(buttonClear, &QPushButton::clicked, this, guarded(this, &MainForm::clearClick));
     connect(buttonSave, &QPushButton::clicked, this, guarded(this, &MainForm::saveToFile));
