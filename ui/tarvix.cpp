@@ -11,7 +11,9 @@
 #include "ui/eventguard.h"
 #include "ui/helptext.h"
 #include "ui/inttextbox.h"
+#include "ui/programicon.h"
 #include "ui/qtext.h"
+#include "ui/screenreader.h"
 #include "ui/tooltip.h"
 #include "ui/windowshortcuts.h"
 
@@ -21,7 +23,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -130,7 +131,7 @@ std::string MainForm::expandNumber(std::string_view text) const
 
 void MainForm::wireEvents()
 {
-    setWindowIcon(QIcon(QStringLiteral(":/tarvix.png")));
+    setWindowIcon(programIcon());
 
     for (UID id : unitFieldList)
         new editFuncs(this, fieldOf(id));
@@ -151,6 +152,7 @@ void MainForm::wireEvents()
     hint(buttonHelp, "Click to view Help");
     hint(checkOnTop, "Check to keep window on top of all others");
     hint(checkSlim, "Check to shrink the size of the window");
+    describeForScreenReaders(*this);
 
     connect(buttonClear, &QPushButton::clicked, this, guarded(this, &MainForm::clearClick));
     connect(buttonSave, &QPushButton::clicked, this, guarded(this, &MainForm::saveToFile));
