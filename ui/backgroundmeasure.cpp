@@ -7,11 +7,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
-#include <atomic>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace tarvix {
@@ -19,11 +19,29 @@ namespace {
 
 constexpr std::chrono::milliseconds pollInterval{100};
 
-// While it lives, no input reaches one window or its controls; paint and timer events go on.
+// What the measuring thread and the window's thread share. The thread holds it as long as it
+// runs, which may be past the window's end.
+struct Walk {
+    explicit Walk(MeasureOptions options)
+        : measurer(std::move(options))
+    {
+    }
+
+    Measurer measurer;
+    std::optional<ByteCount> total;
+    std::exception_ptr failure;
+    std::mutex mutex; // guards finished and waiting
+    bool finished = false;
+    QEventLoop* waiting = nullptr; // told when the walk has finished
+};
+
+// While it lives, no input reaches one window or its controls; paint and timer events go on. A
+// request to close the window is let through, and closed is called first.
 class InputBlock : public QObject {
 public:
-    explicit InputBlock(QWidget* window)
+    InputBlock(QWidget* window, std::function<void()> closed)
         : window_(window)
+        , closed_(std::move(closed))
     {
         QApplication::instance()->installEventFilter(this);
     }
@@ -35,8 +53,9 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::Close:
-            event->ignore(); // a close event left accepted would close the window
-            return true;
+            if (watched == window_)
+                closed_();
+            return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -68,15 +87,21 @@ protected:
 
 private:
     QWidget* const window_;
+    const std::function<void()> closed_;
 };
 
 } // namespace
 
-std::optional<ByteCount> measureInBackground(QWidget* window, Measurer& measurer,
-    const std::function<std::optional<ByteCount>()>& measure,
-    std::chrono::milliseconds progressDelay)
+std::optional<ByteCount> measureInBackground(QWidget* window, MeasureOptions options,
+    Measure measure, std::chrono::milliseconds progressDelay)
 {
-    const InputBlock block(window);
+    const auto walk = std::make_shared<Walk>(std::move(options));
+    Measurer& measurer = walk->measurer;
+    QEventLoop loop;
+    const InputBlock block(window, [&] {
+        measurer.cancel();
+        loop.quit();
+    });
     MeasureProgress progress(window);
     const auto showCounts
         = [&] { progress.showCounts(measurer.filesCounted(), measurer.bytesCounted()); };
@@ -91,38 +116,39 @@ std::optional<ByteCount> measureInBackground(QWidget* window, Measurer& measurer
         progress.show();
         poll.start();
     });
-    QObject::connect(&progress, &QDialog::rejected, &progress, [&] {
+    QObject::connect(&progress, &MeasureProgress::cancelAsked, &progress, [&] {
         poll.stop();
         measurer.cancel();
     });
 
-    QEventLoop loop;
-    std::optional<ByteCount> total;
-    std::exception_ptr failure;
-    std::atomic<bool> finished = false;
-    {
-        const std::jthread worker([&] {
-            try {
-                total = measure();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            finished = true;
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-        // The loop also ends when the application quits; the walk must not outlast this call.
-        const auto stop = qScopeGuard([&] {
-            if (!finished)
-                measurer.cancel();
-        });
-        delay.start();
-        loop.exec();
+    walk->waiting = &loop;
+    std::thread([walk, measure = std::move(measure)] {
+        try {
+            walk->total = measure(walk->measurer);
+        } catch (...) {
+            walk->failure = std::current_exception();
+        }
+        const std::lock_guard lock(walk->mutex);
+        walk->finished = true;
+        if (walk->waiting != nullptr)
+            QMetaObject::invokeMethod(walk->waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    }).detach();
+    delay.start();
+    // Ends when the walk has finished, when the window closes and when the application quits.
+    loop.exec();
+
+    const std::lock_guard lock(walk->mutex);
+    walk->waiting = nullptr;
+    if (!walk->finished) {
+        // A walk stuck in a system call returns only when the call does: it is not waited for.
+        measurer.cancel();
+        return std::nullopt;
     }
     if (measurer.cancelled())
         return std::nullopt;
-    if (failure)
-        std::rethrow_exception(failure);
-    return total;
+    if (walk->failure)
+        std::rethrow_exception(walk->failure);
+    return walk->total;
 }
 
 } // namespace tarvix

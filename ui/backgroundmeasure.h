@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/conversion.h"
+#include "io/measure.h"
 
 #include <chrono>
 #include <functional>
@@ -11,15 +12,18 @@ class QWidget;
 
 namespace tarvix {
 
-class Measurer;
+/// What a measuring runs, on a thread of its own, with the import's Measurer.
+using Measure = std::function<std::optional<ByteCount>(Measurer&)>;
 
-/// Runs measure on a thread of its own while the window's thread waits in an event loop, so the
-/// window keeps repainting; it takes no input meanwhile. Once the measuring has taken
-/// progressDelay, a modal progress window shows measurer's counts, and its Cancel cancels
-/// measurer. Returns what measure returned, or nothing once cancelled; what measure threw is
-/// thrown again here, on the window's thread. measure must touch no widget.
-std::optional<ByteCount> measureInBackground(QWidget* window, Measurer& measurer,
-    const std::function<std::optional<ByteCount>()>& measure,
-    std::chrono::milliseconds progressDelay);
+/// Runs measure with a Measurer made from options, on a thread of its own, while the window's
+/// thread waits in an event loop, so the window keeps repainting; it takes no input meanwhile.
+/// Once the measuring has taken progressDelay, a progress window above window shows the counts;
+/// its Cancel cancels the measuring and says "Cancelling…" until measure returns. Closing window
+/// cancels the measuring and returns at once, without waiting for measure: its thread is left to
+/// finish, or to the process's exit, so measure must own what it uses and touch no widget.
+/// Returns what measure returned, or nothing once cancelled; what measure threw is thrown again
+/// here, on the window's thread.
+std::optional<ByteCount> measureInBackground(QWidget* window, MeasureOptions options,
+    Measure measure, std::chrono::milliseconds progressDelay);
 
 } // namespace tarvix

@@ -13,6 +13,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <exception>
 
 namespace tarvix {
@@ -30,9 +31,8 @@ void MainForm::openFile()
             return;
         std::optional<ByteCount> total;
         try {
-            Measurer measurer(measuring.options);
-            total = measureInBackground(
-                this, measurer, [&] { return measurer.files(*chosen); }, measuring.progressDelay);
+            total = measureImport(
+                [paths = *chosen](Measurer& measurer) { return measurer.files(paths); });
         } catch (const PathFailure& failure) {
             showErrorBox(this, QStringLiteral("Failed to open file: ") + toQString(failure.what()));
             return;
@@ -62,8 +62,12 @@ std::optional<std::vector<std::string>> MainForm::chooseFiles()
 
 std::optional<ByteCount> MainForm::filesOfPath(Measurer& measurer, const std::string& path)
 {
-    return measurer.path(
-        path, [&](const std::string& folder) { return filesOfFolder(measurer, folder); });
+    return measurer.path(path, [&](const std::string& folder) -> std::optional<ByteCount> {
+        // Once cancelled, the window may be gone: a closed window does not wait for the walk.
+        if (measurer.cancelled())
+            return std::nullopt;
+        return filesOfFolder(measurer, folder);
+    });
 }
 
 std::optional<ByteCount> MainForm::filesOfFolder(Measurer& measurer, const std::string& folder)
@@ -79,15 +83,36 @@ void MainForm::onDragOver(QDragMoveEvent* event)
 
 void MainForm::onDragDrop(QDropEvent* event)
 {
-    // The drop's effect is left unset: the drag source is told of none.
-    const std::vector<std::string> dropped = localPaths(*event->mimeData());
-    Measurer measurer(measuring.options);
-    const auto measure = [&] {
-        return measurer.paths(
-            dropped, [&](const std::string& path) { return filesOfPath(measurer, path); });
-    };
-    if (const auto total = measureInBackground(this, measurer, measure, measuring.progressDelay))
-        editByte->showText(toQString(decimalText(*total)));
+    // The drop event only takes the paths and ends, which tells the drag source that the drop is
+    // over; the measuring follows from the event loop. The drop's effect is left unset: the drag
+    // source is told of none.
+    std::vector<std::string> paths = localPaths(*event->mimeData());
+    measuringNow = true; // commands wait from now on
+    QMetaObject::invokeMethod(
+        this,
+        [this, dropped = std::move(paths)] {
+            runGuarded(this, [&] {
+                const auto total = measureImport([this, dropped](Measurer& measurer) {
+                    return measurer.paths(
+                        dropped, [&](const std::string& path) -> std::optional<ByteCount> {
+                            if (measurer.cancelled()) // the window may be gone
+                                return std::nullopt;
+                            return filesOfPath(measurer, path);
+                        });
+                });
+                if (total)
+                    editByte->showText(toQString(decimalText(*total)));
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+std::optional<ByteCount> MainForm::measureImport(Measure measure)
+{
+    measuringNow = true;
+    const auto done = qScopeGuard([this] { measuringNow = false; });
+    return measureInBackground(
+        this, measuring.options, std::move(measure), measuring.progressDelay);
 }
 
 } // namespace tarvix

@@ -155,14 +155,22 @@ void MainForm::wireEvents()
     hint(checkSlim, "Check to shrink the size of the window");
     describeForScreenReaders(*this);
 
-    connect(buttonClear, &QPushButton::clicked, this, guarded(this, &MainForm::clearClick));
-    connect(buttonSave, &QPushButton::clicked, this, guarded(this, &MainForm::saveToFile));
-    connect(buttonClipboard, &QPushButton::clicked, this, guarded(this, &MainForm::copyAll));
-    connect(buttonHelp, &QPushButton::clicked, this, guarded(this, &MainForm::helpClick));
-    connect(checkOnTop, &QCheckBox::clicked, this, guarded(this, &MainForm::onTopClick));
-    connect(checkSlim, &QCheckBox::clicked, this, guarded(this, &MainForm::slimClick));
-    connect(ControlEvents::of(labelFile), &ControlEvents::clicked, this,
-        guarded(this, &MainForm::fileClick));
+    connect(buttonClear, &QPushButton::clicked, this, command(&MainForm::clearClick));
+    connect(buttonSave, &QPushButton::clicked, this, command(&MainForm::saveToFile));
+    connect(buttonClipboard, &QPushButton::clicked, this, command(&MainForm::copyAll));
+    connect(buttonHelp, &QPushButton::clicked, this, command(&MainForm::helpClick));
+    const auto checkCommand = [this](QCheckBox* box, void (MainForm::*handler)()) {
+        connect(box, &QCheckBox::clicked, this, [this, box, handler](bool checked) {
+            if (measuringNow)
+                box->setChecked(!checked); // the command is not run, so its mark stays
+            else
+                runGuarded(this, [&] { (this->*handler)(); });
+        });
+    };
+    checkCommand(checkOnTop, &MainForm::onTopClick);
+    checkCommand(checkSlim, &MainForm::slimClick);
+    connect(
+        ControlEvents::of(labelFile), &ControlEvents::clicked, this, command(&MainForm::fileClick));
 
     connect(DropEvents::of(this), &DropEvents::dragOver, this,
         [this](QDragMoveEvent* event) { runGuarded(this, [&] { onDragOver(event); }); });

@@ -4,12 +4,15 @@
 #include "core/conversion.h"
 #include "core/units.h"
 #include "io/measure.h"
+#include "ui/backgroundmeasure.h"
+#include "ui/eventguard.h"
 
 #include <QObject>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -157,6 +160,19 @@ public:
         std::chrono::milliseconds progressDelay{500};
     };
     Measuring measuring;
+    /// Whether an import measures: from a drop, or the file chooser's end, to the total.
+    bool isMeasuring() const { return measuringNow; }
+
+    /// A slot that runs handler, a command of the window, under runGuarded; while an import
+    /// measures it does nothing, as a command may also come by a shortcut or an accessibility
+    /// action, past the input that the measuring holds back.
+    template <class Handler> auto command(Handler handler)
+    {
+        return [this, handler](auto&&...) {
+            if (!measuringNow)
+                runGuarded(this, [&] { std::invoke(handler, this); });
+        };
+    }
 
 private:
     struct UnitControls {
@@ -167,8 +183,11 @@ private:
     static const std::array<UnitControls, unitCount> unitControls; // catalogue order
 
     void buildControls();
+    /// Measures an import through measureInBackground, with measuringNow set meanwhile.
+    std::optional<ByteCount> measureImport(Measure measure);
 
     bool conversionGuard = false; // set while convertField runs
+    bool measuringNow = false;
 };
 
 /// Connects one unit field's events to the window.

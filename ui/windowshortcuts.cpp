@@ -15,7 +15,7 @@ void addWindowShortcuts(MainForm& form)
     // leave them to the window.
     const auto add = [&form](QKeySequence keys, auto command) {
         auto* const shortcut = new QShortcut(keys, &form);
-        QObject::connect(shortcut, &QShortcut::activated, &form, guarded(&form, command));
+        QObject::connect(shortcut, &QShortcut::activated, &form, form.command(command));
     };
     add(Qt::CTRL | Qt::Key_O, &MainForm::fileClick);
     add(Qt::CTRL | Qt::Key_S, &MainForm::saveToFile);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The real window under a window manager, kept on top while another program is active: a drop
-# from another program that fails brings up an error dialog transient for the main window and
-# stacked above it. The window manager runs without mouse bindings, so that it does not make a
+# from another program that fails ends at once for the drag source, and its error dialog is
+# transient for the main window and stacked above it. The window manager runs without mouse bindings, so that it does not make a
 # clicked window active by itself.
 # Usage: dialogowner.sh TARVIX-BINARY
 set -euo pipefail
@@ -66,6 +66,10 @@ below=$(position "$window")
 above=$(position "$dialog")
 [[ -n $below && -n $above ]] || fail "the stacking order $stacking lacks the window or the dialog"
 ((above > below)) || fail "the dialog is stacked below the window: $stacking"
+
+# The drag source was told that the drop finished before the failure was answered.
+wait_until "the drop did not finish while the dialog was open" bash -c "! kill -0 $drop_pid 2>/dev/null"
+wait "$drop_pid" || fail "the drop failed"
 
 close_window "$dialog"
 wait_until "the dialog did not close" bash -c "! xwininfo -id $dialog 2>/dev/null | grep -q IsViewable"

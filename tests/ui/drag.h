@@ -7,8 +7,10 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 #include <QWindow>
+#include <stdexcept>
 
 namespace tarvix::test {
 
@@ -44,6 +46,16 @@ inline QMimeData* fileDrag(const QByteArrayList& paths)
     auto* data = new QMimeData;
     data->setUrls(urls);
     return data;
+}
+
+// dragAndDrop, then waits until the window has measured what was dropped: the drop only takes
+// the paths, and the measuring follows from the event loop.
+inline DragOutcome dropAndWait(MainForm& form, const QMimeData& data, QPoint at)
+{
+    const DragOutcome outcome = dragAndDrop(form, data, at);
+    if (!QTest::qWaitFor([&] { return !form.isMeasuring(); }, 30000))
+        throw std::runtime_error("the measuring of a drop did not end in 30 s");
+    return outcome;
 }
 
 } // namespace tarvix::test

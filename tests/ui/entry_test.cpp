@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: MIT
 // Start-up and the ways the program ends.
 #include "core/failure.h"
+#include "drag.h"
 #include "modal.h"
+#include "tests/support/tempdir.h"
 #include "ui/entrypoint.h"
 #include "ui/inttextbox.h"
+#include "ui/measureprogress.h"
 #include "ui/platformchoice.h"
 #include "ui/tarvix.h"
+#include "walkhold.h"
 
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTimer>
+#include <QWindow>
+#include <memory>
 
 using namespace tarvix;
 using namespace tarvix::test;
@@ -51,6 +59,55 @@ private slots:
         });
         QVERIFY2(!deadline.expired(), "the window was still open 5 s after it was closed");
         QCOMPARE(code, 0);
+    }
+
+    // A close request while a walk is stuck in the file system, also once Cancel waits for it,
+    // closes the window with exit code 0: the walk is cancelled, its thread not waited for.
+    void closingWhileMeasuringEndsWithZero_data()
+    {
+        QTest::addColumn<bool>("cancelFirst");
+        QTest::newRow("walking") << false;
+        QTest::newRow("cancelling") << true;
+    }
+
+    void closingWhileMeasuringEndsWithZero()
+    {
+        QFETCH(bool, cancelFirst);
+        TempDir dir;
+        QVERIFY_THROWS_NO_EXCEPTION(makeFolder(dir / "folder"));
+        const std::unique_ptr<QMimeData> data(
+            fileDrag({QByteArray::fromStdString(dir / "folder")}));
+        const auto hold = std::make_shared<WalkHold>();
+        bool cancelling = false;
+        const LoopDeadline deadline;
+        const int code = runMainWindow([&] {
+            auto form = std::make_unique<MainForm>();
+            MainForm* const window = form.get();
+            window->measuring.progressDelay = std::chrono::milliseconds(0);
+            const auto close = [&, window] {
+                if (cancelFirst) {
+                    MeasureProgress* progress = nullptr;
+                    QTRY_VERIFY((progress = window->findChild<MeasureProgress*>())
+                        && progress->isVisible());
+                    QTest::mouseClick(
+                        progress->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                        Qt::LeftButton);
+                    cancelling = progress->cancelling();
+                }
+                window->windowHandle()->close(); // as the window manager's close button does
+            };
+            window->measuring.options = holdingAt(1, window, hold, close, true);
+            QTimer::singleShot(
+                0, window, [&, window] { dragAndDrop(*window, *data, QPoint(186, 12)); });
+            return form;
+        });
+        const bool stillHeld = !hold->over;
+        hold->release.release();
+        QVERIFY2(!deadline.expired(), "the window was still open 5 s after it was closed");
+        QCOMPARE(code, 0);
+        QVERIFY(stillHeld);
+        QCOMPARE(cancelling, cancelFirst);
+        QTRY_VERIFY(hold->over); // the walk's thread goes on to its end
     }
 
     void quittingFromTheErrorDialogEndsWithOne()

@@ -7,7 +7,11 @@
 #include "tests/support/deepchain.h"
 #include "tests/support/tempdir.h"
 #include "ui/measureprogress.h"
+#include "walkhold.h"
 
+#include <QAccessible>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
@@ -34,19 +38,29 @@ namespace {
 constexpr ByteCount bigSize = 5ULL << 30; // above 32 bits, sparse on disk
 constexpr ByteCount folderSize = 4 + 5; // folder/.hidden and folder/sub/deep
 
-// Records whether a progress window was ever shown while it lives.
+// Records whether a progress window was ever shown while it lives, and tells onShow the first time.
 class ProgressWatch : public QObject {
 public:
-    ProgressWatch() { QApplication::instance()->installEventFilter(this); }
+    explicit ProgressWatch(std::function<void()> onShow = {})
+        : onShow_(std::move(onShow))
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
     bool shown = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && qobject_cast<MeasureProgress*>(watched))
+        if (event->type() == QEvent::Show && qobject_cast<MeasureProgress*>(watched) && !shown) {
             shown = true;
+            if (onShow_)
+                onShow_();
+        }
         return false;
     }
+
+private:
+    std::function<void()> onShow_;
 };
 
 // A window whose file chooser a test replaces.
@@ -139,7 +153,8 @@ private slots:
         QVERIFY(!spot.isNull());
 
         BoxAnswer unexpected("Continue");
-        const DragOutcome outcome = dragAndDrop(*form, *data, spot);
+        DragOutcome outcome{};
+        QVERIFY_THROWS_NO_EXCEPTION(outcome = dropAndWait(*form, *data, spot));
         QCOMPARE(outcome.overWindow, Qt::CopyAction);
         QCOMPARE(outcome.dropped, Qt::IgnoreAction); // never a move that deletes the files
         QCOMPARE(unexpected.seen.text, "");
@@ -169,8 +184,10 @@ private slots:
             data.setUrls({QUrl(url)});
 
         BoxAnswer unexpected("Continue"); // what a text taken by the field would bring up
-        QCOMPARE(dragAndDrop(*form, data, form->editByte->geometry().center()).overWindow,
-            Qt::CopyAction);
+        DragOutcome outcome{};
+        QVERIFY_THROWS_NO_EXCEPTION(
+            outcome = dropAndWait(*form, data, form->editByte->geometry().center()));
+        QCOMPARE(outcome.overWindow, Qt::CopyAction);
         QVERIFY(!unexpected.answered());
         QCOMPARE(fieldTexts(*form), imported(0));
     }
@@ -181,7 +198,7 @@ private slots:
         const std::unique_ptr<QMimeData> data(fileDrag({at("one"), at("gone")}));
         BoxAnswer answer("Continue");
 
-        dragAndDrop(*form, *data, spotWithoutControl());
+        QVERIFY_THROWS_NO_EXCEPTION(dropAndWait(*form, *data, spotWithoutControl()));
         QVERIFY(answer.answered());
         QCOMPARE(answer.seen.text, at("gone") + ": No such file or directory");
         QCOMPARE(answer.seen.buttons, QStringList({"Continue", "Quit"}));
@@ -195,7 +212,7 @@ private slots:
         QVERIFY_THROWS_NO_EXCEPTION(chain.emplace(dir / "chain", 5000));
         const std::unique_ptr<QMimeData> data(fileDrag({at("chain")}));
         BoxAnswer unexpected("Continue");
-        dragAndDrop(*form, *data, spotWithoutControl());
+        QVERIFY_THROWS_NO_EXCEPTION(dropAndWait(*form, *data, spotWithoutControl()));
         QCOMPARE(unexpected.seen.text, "");
         QCOMPARE(fieldTexts(*form), imported(5000));
     }
@@ -221,7 +238,7 @@ private slots:
                 paths << QByteArray::fromStdString(path);
             const std::unique_ptr<QMimeData> data(fileDrag(paths));
             BoxAnswer answer("Continue");
-            dragAndDrop(*form, *data, spotWithoutControl());
+            QVERIFY_THROWS_NO_EXCEPTION(dropAndWait(*form, *data, spotWithoutControl()));
             QCOMPARE(answer.seen.text, overflow);
             QCOMPARE(answer.seen.buttons, QStringList({"Continue", "Quit"}));
             QCOMPARE(fieldTexts(*form), before);
@@ -334,54 +351,53 @@ private slots:
     }
 
     // The walk is held as it enters its second folder, when the root folder's own file is
-    // counted: the progress window shows that count, and Cancel stops the walk there.
+    // counted: the progress window shows that count, and Cancel stops the walk there. Until the
+    // held walk returns, the window says that it is cancelling.
     void theProgressWindowCancelsTheWalk()
     {
         const QStringList before = setFiveKibiBytes();
-        std::vector<std::string> entered;
-        std::atomic<bool> held = false;
-        std::binary_semaphore release(0);
+        const auto hold = std::make_shared<WalkHold>();
         form->measuring.progressDelay = std::chrono::milliseconds(0);
-        form->measuring.options = {1, {}, [&](std::string_view folder) {
-                                       entered.emplace_back(folder);
-                                       if (entered.size() == 2) {
-                                           held = true;
-                                           release.try_acquire_for(std::chrono::seconds(60));
-                                       }
-                                   }};
-        QString bytes, title;
-        bool modal = false;
+        QString bytes, title, state;
+        QWindow* above = nullptr;
         QWidget* owner = nullptr;
         QString clearedWhileOpen;
-        ModalAnswer answer([&](QWidget* shown) {
-            const auto letGo = qScopeGuard([&] { release.release(); });
-            auto* const progress = qobject_cast<MeasureProgress*>(shown);
-            QVERIFY(progress != nullptr);
-            QTRY_VERIFY(held);
+        bool shownWhileCancelling = false, cancelEnabled = true;
+        form->measuring.options = holdingAt(2, form.get(), hold, [&] {
+            MeasureProgress* progress = nullptr;
+            QTRY_VERIFY((progress = form->findChild<MeasureProgress*>()) && progress->isVisible());
             QTRY_COMPARE(progress->findChild<QLabel*>("labelFiles")->text(), "Files counted: 1");
             bytes = progress->findChild<QLabel*>("labelBytes")->text();
             title = progress->windowTitle();
-            modal = progress->isModal();
+            above = progress->windowHandle()->transientParent();
             owner = progress->parentWidget();
             QTest::mouseClick(
                 form->windowHandle(), Qt::LeftButton, {}, form->buttonClear->geometry().center());
             clearedWhileOpen = form->editByte->text();
-            auto* const cancel
+            QPushButton* const cancel
                 = progress->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
             QTest::mouseClick(cancel, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            shownWhileCancelling = progress->isVisible();
+            const auto* const stateLabel = progress->findChild<QLabel*>("labelState");
+            state = stateLabel != nullptr && stateLabel->isVisible() ? stateLabel->text() : "";
+            cancelEnabled = cancel->isEnabled();
         });
         const std::unique_ptr<QMimeData> data(fileDrag({at("folder")}));
-        dragAndDrop(*form, *data, spotWithoutControl());
+        QVERIFY_THROWS_NO_EXCEPTION(dropAndWait(*form, *data, spotWithoutControl()));
 
-        QVERIFY(answer.answered());
+        QVERIFY(hold->over);
         QCOMPARE(bytes, "Bytes so far: 4");
         QCOMPARE(title, "Measuring");
-        QVERIFY(modal);
         QCOMPARE(owner, form.get());
+        QCOMPARE(above, form->windowHandle());
         QCOMPARE(clearedWhileOpen, "5120");
-        QCOMPARE(entered.size(), 2U); // nothing more was walked after Cancel
+        QVERIFY(shownWhileCancelling);
+        QCOMPARE(state, "Cancelling…");
+        QVERIFY(!cancelEnabled);
+        QCOMPARE(hold->entered.load(), 2U); // nothing more was walked after Cancel
         QCOMPARE(fieldTexts(*form), before);
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(form->findChild<MeasureProgress*>(), nullptr);
     }
 
     // A walk that takes longer than half a second shows the progress window, and not before.
@@ -395,15 +411,15 @@ private slots:
         };
         QElapsedTimer sinceDrop;
         qint64 shownAfter = -1;
-        ModalAnswer answer([&](QWidget*) {
+        const ProgressWatch watch([&] {
             shownAfter = sinceDrop.elapsed();
             release.release();
         });
         const std::unique_ptr<QMimeData> data(fileDrag({at("folder")}));
         sinceDrop.start();
-        dragAndDrop(*form, *data, spotWithoutControl());
+        QVERIFY_THROWS_NO_EXCEPTION(dropAndWait(*form, *data, spotWithoutControl()));
 
-        QVERIFY2(answer.answered(), "no progress window while the walk was held for 5 s");
+        QVERIFY2(watch.shown, "no progress window while the walk was held for 5 s");
         // A timer may fire up to 5 % early.
         QVERIFY2(shownAfter >= 475, qPrintable(QString("shown after %1 ms").arg(shownAfter)));
         QCOMPARE(fieldTexts(*form), imported(folderSize));
@@ -413,17 +429,10 @@ private slots:
     void theWindowTakesNoInputWhileMeasuring()
     {
         const QStringList before = setFiveKibiBytes();
-        std::atomic<bool> held = false;
-        std::binary_semaphore release(0);
+        const auto hold = std::make_shared<WalkHold>();
         form->measuring.progressDelay = std::chrono::hours(1);
-        form->measuring.options.enteringFolder = [&](std::string_view) {
-            if (!held.exchange(true))
-                release.try_acquire_for(std::chrono::seconds(60));
-        };
         QStringList whileHeld;
-        QTimer::singleShot(0, form.get(), [&] {
-            const auto letGo = qScopeGuard([&] { release.release(); });
-            QTRY_VERIFY(held);
+        form->measuring.options = holdingAt(1, form.get(), hold, [&] {
             QTest::mouseClick(form->editByte, Qt::LeftButton);
             QTest::keyClicks(form->editByte, "77");
             QTest::mouseClick(form->buttonClear, Qt::LeftButton);
@@ -433,10 +442,74 @@ private slots:
         });
         const ProgressWatch watch;
         const std::unique_ptr<QMimeData> data(fileDrag({at("folder")}));
-        dragAndDrop(*form, *data, spotWithoutControl());
+        QVERIFY_THROWS_NO_EXCEPTION(dropAndWait(*form, *data, spotWithoutControl()));
 
         QCOMPARE(whileHeld, before);
         QVERIFY(!watch.shown);
+        QCOMPARE(fieldTexts(*form), imported(folderSize));
+    }
+
+    // Commands that come past the held input, by an accessibility action or a shortcut, do
+    // nothing while a walk runs: Clear would be undone by the total, Copy All would copy the
+    // values from before the drop.
+    void commandsByOtherRoadsWaitForTheWalk()
+    {
+        QGuiApplication::clipboard()->setText("not the report");
+        const auto hold = std::make_shared<WalkHold>();
+        form->measuring.progressDelay = std::chrono::hours(1);
+        int boxes = 0; // that a command opened, each closed at once
+        QTimer closer;
+        closer.callOnTimeout([&] {
+            if (QWidget* const modal = QApplication::activeModalWidget()) {
+                ++boxes;
+                modal->close();
+            }
+        });
+        closer.start(5);
+        form->measuring.options = holdingAt(1, form.get(), hold, [&] {
+            for (QAbstractButton* button :
+                std::initializer_list<QAbstractButton*>{form->buttonClear, form->buttonClipboard,
+                    form->buttonSave, form->buttonHelp, form->checkOnTop, form->checkSlim}) {
+                QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+                    QAccessibleActionInterface::pressAction());
+                QTRY_VERIFY(!button->isDown()); // the press has clicked
+            }
+            form->editKibiByte->setFocus(Qt::OtherFocusReason);
+            for (const QKeySequence& keys :
+                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), QKeySequence(Qt::Key_F1),
+                    QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_O)})
+                QTest::keySequence(form->editKibiByte, keys);
+            QTest::qWait(50); // for a box that would open
+        });
+        const std::unique_ptr<QMimeData> data(fileDrag({at("folder")}));
+        QVERIFY_THROWS_NO_EXCEPTION(dropAndWait(*form, *data, spotWithoutControl()));
+
+        QCOMPARE(boxes, 0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), "not the report");
+        QVERIFY(!form->checkOnTop->isChecked());
+        QVERIFY(!form->checkSlim->isChecked());
+        QVERIFY(!form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(form->height(), 355);
+        QCOMPARE(fieldTexts(*form), imported(folderSize));
+    }
+
+    // The drop event only takes the paths: the drag source hears that the drop is over before a
+    // long walk ends, and the window measures after it.
+    void theDropEndsBeforeTheWalk()
+    {
+        const auto hold = std::make_shared<WalkHold>();
+        bool dropReturned = false;
+        bool returnedWhileHeld = false;
+        form->measuring.options
+            = holdingAt(1, form.get(), hold, [&] { returnedWhileHeld = dropReturned; });
+        const std::unique_ptr<QMimeData> data(fileDrag({at("folder")}));
+
+        const DragOutcome outcome = dragAndDrop(*form, *data, spotWithoutControl());
+        dropReturned = true;
+        QCOMPARE(outcome.dropped, Qt::IgnoreAction);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->isMeasuring(), 30000);
+        QVERIFY(hold->over);
+        QVERIFY(returnedWhileHeld);
         QCOMPARE(fieldTexts(*form), imported(folderSize));
     }
 };
