@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Installs both programs with what a Linux desktop needs to show the window in its menus:
 # the desktop entry, the icons in the hicolor theme, the AppStream metainfo and the manual pages,
-# with the changelog and the copyright file in the form Debian packages ship them.
+# with the changelog and the copyright file in the form Debian packages ship them; and
+# tarvix-cli's completion scripts for bash, zsh and fish.
 set(TARVIX_APP_ID org.example.tarvix)
 set(TARVIX_RESOURCES ${PROJECT_SOURCE_DIR}/resources)
 
@@ -58,6 +59,14 @@ add_custom_target(man_pages ALL DEPENDS ${TARVIX_MAN_FILES})
 install(FILES ${TARVIX_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(TARGETS tarvix-cli)
+# Completion scripts where each shell looks for those of installed packages.
+set(completions ${TARVIX_RESOURCES}/completions)
+install(FILES ${completions}/tarvix-cli.bash
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME tarvix-cli)
+install(FILES ${completions}/_tarvix-cli
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
+install(FILES ${completions}/tarvix-cli.fish
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
 install(FILES ${PROJECT_BINARY_DIR}/doc/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tarvix)
 

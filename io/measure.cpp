@@ -32,6 +32,11 @@ unsigned usableCpus()
     return std::max(1U, std::thread::hardware_concurrency());
 }
 
+unsigned defaultThreads()
+{
+    return std::clamp(2 * usableCpus(), 16U, 32U);
+}
+
 ByteCount add(ByteCount total, ByteCount size)
 {
     if (__builtin_add_overflow(total, size, &total))
@@ -493,7 +498,7 @@ std::optional<ByteCount> Measurer::folder(const std::string& path)
     if (cancelled())
         return std::nullopt;
     Walk walk(options_, cancelled_, files_, bytes_, path);
-    const unsigned threads = options_.threads != 0 ? options_.threads : usableCpus();
+    const unsigned threads = options_.threads != 0 ? options_.threads : defaultThreads();
     std::vector<ByteCount> totals(threads, 0);
     {
         std::vector<std::jthread> helpers;

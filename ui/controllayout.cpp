@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The window's settings and its 72 controls, at fixed places.
+#include "ui/commandlabel.h"
 #include "ui/inttextbox.h"
 #include "ui/qtext.h"
 #include "ui/tarvix.h"
@@ -172,9 +173,9 @@ constexpr int clientWidth = 614;
 constexpr int clientHeight = 355;
 constexpr int entryLimit = 19; // 19 typed digits stay below the largest byte count in any unit
 
-QLabel* centredLabel(MainForm* form, const Row& row)
+template <class Label = QLabel> Label* centredLabel(MainForm* form, const Row& row)
 {
-    auto* label = new QLabel(form);
+    auto* label = new Label(form);
     label->setObjectName(toQString(row.name));
     label->setText(toQString(row.text));
     label->setAlignment(Qt::AlignCenter);
@@ -185,8 +186,12 @@ QLabel* centredLabel(MainForm* form, const Row& row)
 
 void MainForm::buildControls()
 {
+    // A fixed background takes its text colours along, so that a theme meant for another
+    // background (a dark one) leaves the texts on it readable; the fields keep the theme's.
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(240, 240, 240));
+    background.setColor(QPalette::WindowText, Qt::black);
+    background.setColor(QPalette::Disabled, QPalette::WindowText, QColor(109, 109, 109));
     setPalette(background);
     setAutoFillBackground(true);
     setFont(QFont(QStringLiteral("Verdana"), 9));
@@ -250,7 +255,7 @@ void MainForm::buildControls()
             break;
         }
         case Kind::FileLabel: {
-            QLabel* const label = centredLabel(this, row);
+            QLabel* const label = centredLabel<CommandLabel>(this, row);
             QPalette white = label->palette();
             white.setColor(QPalette::Window, Qt::white);
             label->setPalette(white);
