@@ -46,11 +46,13 @@ fuzz: deps
 	$(FUZZ)/tests/fuzz/fuzz_conversion -max_total_time=$(FUZZ_SECONDS) -max_len=64 \
 	    -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus tests/fuzz/corpus
 
-# The Debian package, from a Release build with Debian's own hardening flags, in the
-# repository root as tarvix_VERSION_ARCH.deb.
+# The Debian package, built with Debian's own optimisation and hardening flags (-O2, not
+# Release's -O3, at which GCC 12 warns falsely about std::string), in the repository root as
+# tarvix_VERSION_ARCH.deb.
 package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 package: deps
-	cmake -S . -B $(PACKAGE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	cmake -S . -B $(PACKAGE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
+	    -DCMAKE_INSTALL_PREFIX=/usr \
 	    -DTARVIX_WERROR=ON -DBUILD_TESTING=OFF -DTARVIX_BENCH=OFF \
 	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
@@ -72,6 +74,7 @@ format-check: deps
 bench: build
 	$(BUILD)/bench/bench_conversion
 	$(BUILD)/bench/bench_window
+	bench/lines.sh $(BUILD)/cli/tarvix-cli
 
 # Folder measuring against du on a tree of 300,000 files; about a minute, not run by CI.
 bench-measure: build

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Times `tarvix-cli --measure` against `du -sb` on a tree of about 300,000 files in 20,000
-# folders, on 2 cores and on all of them, after checking that it counts what find counts.
-# Usage: bench/measure.sh PATH-TO-tarvix-cli [PAIRS]
+# folders, on 2 cores and on all of them, warm and (where the cache can be dropped) cold, and on a
+# tree of folder chains 500 deep, after checking that it counts what find counts, also with only
+# 16 file descriptors. Usage: bench/measure.sh PATH-TO-tarvix-cli [PAIRS] [COLD-PAIRS]
 set -euo pipefail
 
 cli=$(realpath "$1")
 pairs=${2:-5}
+cold_pairs=${3:-3}
 cores=$(nproc)
 work=$(mktemp -d)
 trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
@@ -43,6 +45,31 @@ make_tree() {
     chmod 000 "$dir/locked"
 }
 
+# make_deep DIR CHAINS DEPTH: CHAINS chains of DEPTH nested folders, 10 sparse files in each.
+make_deep() {
+    python3 - "$@" <<'PYTHON'
+import os, sys
+root, chains, depth = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+os.mkdir(root)
+top = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+for chain in range(chains):
+    name = f"c{chain}"
+    at = top
+    for level in range(depth):
+        os.mkdir(name, dir_fd=at)
+        below = os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=at)
+        if at != top:
+            os.close(at)
+        at = below
+        for k in range(1, 11):
+            fd = os.open(f"file{k}", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=at)
+            os.ftruncate(fd, k * 1009 + level)
+            os.close(fd)
+        name = "d"
+    os.close(at)
+PYTHON
+}
+
 # What tarvix-cli prints in its Byte line.
 measured() {
     { "$@" 2>/dev/null || true; } | awk '/^Bytes:/ {print $2}'
@@ -55,10 +82,19 @@ find_sum() {
     { find "$1" ! -type d -printf '%s\n' 2>/dev/null || true; } | awk '{s += $1} END {printf "%.0f\n", s}'
 }
 
+# Run before each timed run: nothing, or dropping the page cache for a cold run.
+before_run=:
+
+drop_caches() {
+    sync
+    echo 3 >/proc/sys/vm/drop_caches
+}
+
 # run_timed OUT CMD...: appends "seconds peak-KiB" of one run to OUT.
 run_timed() {
     local out=$1 start end
     shift
+    $before_run
     start=$EPOCHREALTIME
     /usr/bin/time -f %M -o "$work/mem" "$@" >/dev/null 2>&1 || true
     end=$EPOCHREALTIME
@@ -69,11 +105,11 @@ median() {
     sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
 }
 
-# compare LABEL GOAL DIR [PIN...]: pairs of runs side by side (each command once first, for a
-# warm cache), then the ratio of the medians against the goal.
+# compare LABEL GOAL DIR PAIRS [PIN...]: pairs of runs side by side (each command once first, for
+# a warm cache), then the ratio of the medians against the goal.
 compare() {
-    local label=$1 goal=$2 dir=$3 i
-    shift 3
+    local label=$1 goal=$2 dir=$3 pairs=$4 i
+    shift 4
     rm -f "$work/ours" "$work/du"
     for ((i = -1; i < pairs; i++)); do
         run_timed "$work/ours" "$@" "$cli" --measure "$dir"
@@ -84,12 +120,12 @@ compare() {
     ours=$(cut -d' ' -f1 "$work/ours" | median)
     du=$(cut -d' ' -f1 "$work/du" | median)
     ratio=$(awk -v a="$ours" -v b="$du" 'BEGIN {printf "%.3f", a / b}')
-    printf '%-14s pairs (tarvix-cli/du -sb, seconds): %s\n' "$label" \
+    printf '%-22s pairs (tarvix-cli/du -sb, seconds): %s\n' "$label" \
         "$(paste -d/ <(cut -d' ' -f1 "$work/ours") <(cut -d' ' -f1 "$work/du") | tr '\n' ' ')"
-    printf '%-14s tarvix-cli %ss  du -sb %ss  ratio %s (median of %d pairs; goal %s: %s)\n' \
+    printf '%-22s tarvix-cli %ss  du -sb %ss  ratio %s (median of %d pairs; goal %s: %s)\n' \
         "$label" "$ours" "$du" "$ratio" "$pairs" "$goal" \
         "$(awk -v r="$ratio" -v g="$goal" 'BEGIN {print (r <= g) ? "met" : "MISSED"}')"
-    printf '%-14s peak memory: tarvix-cli %s KiB, du -sb %s KiB\n' "$label" \
+    printf '%-22s peak memory: tarvix-cli %s KiB, du -sb %s KiB\n' "$label" \
         "$(cut -d' ' -f2 "$work/ours" | sort -n | tail -1)" \
         "$(cut -d' ' -f2 "$work/du" | sort -n | tail -1)"
 }
@@ -102,9 +138,13 @@ peak() {
 echo "Making the trees in $work ..."
 make_tree "$work/big" 20 20 50
 make_tree "$work/small" 20 10 10
-echo "big tree: $(find "$work/big" -type f | wc -l) files in $(find "$work/big" -type d | wc -l) folders"
+make_deep "$work/deep" 20 500
+for tree in big deep; do
+    echo "$tree tree: $(find "$work/$tree" -type f | wc -l) files in" \
+        "$(find "$work/$tree" -type d | wc -l) folders"
+done
 
-for tree in big small; do
+for tree in big small deep; do
     ours=$(measured "$cli" --measure "$work/$tree")
     theirs=$(find_sum "$work/$tree")
     if [[ $ours != "$theirs" ]]; then
@@ -114,8 +154,23 @@ for tree in big small; do
     echo "$tree tree total: $ours bytes (tarvix-cli and find agree)"
 done
 
-compare "2 cores" 0.6 "$work/big" taskset -c 0,1
-compare "all $cores cores" 0.25 "$work/big"
+limited=$(ulimit -n 16 && measured "$cli" --measure "$work/big")
+if [[ $limited != $(find_sum "$work/big") ]]; then
+    echo "MISMATCH on the big tree with 16 file descriptors: tarvix-cli $limited" >&2
+    exit 1
+fi
+echo "big tree under ulimit -n 16: $limited bytes (the full total)"
+
+compare "2 cores" 0.6 "$work/big" "$pairs" taskset -c 0,1
+compare "all $cores cores" 0.25 "$work/big" "$pairs"
+compare "deep, 2 cores" 0.6 "$work/deep" "$pairs" taskset -c 0,1
+if [[ $(id -u) == 0 ]] && (drop_caches) 2>/dev/null; then
+    before_run=drop_caches
+    compare "cold, 2 cores" 0.5 "$work/big" "$cold_pairs" taskset -c 0,1
+    before_run=:
+else
+    echo "cold, 2 cores: skipped, the page cache cannot be dropped here (needs root)"
+fi
 
 big=$(peak "$work/big")
 small=$(peak "$work/small")

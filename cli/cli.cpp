@@ -7,6 +7,7 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/progressline.h"
+#include "cli/shellquote.h"
 #include "cli/unitnames.h"
 #include "cli/valuehint.h"
 #include "core/conversion.h"
@@ -79,18 +80,29 @@ int convert(const Invocation& invocation, const Console& console)
     return 0;
 }
 
-// "1.5 DVD+R DL": the value up to the first blank, the unit after the blanks that follow.
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// "1.5 DVD+R DL": the value up to the first blank, the unit after the blanks that follow. Plain
+// loops: a search for any of a few characters costs a library call per character.
 std::pair<std::string_view, std::string_view> valueAndUnit(std::string_view line)
 {
-    constexpr std::string_view blanks = " \t\r";
-    const std::size_t first = line.find_first_not_of(blanks);
-    const std::size_t last = line.find_last_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    line = line.substr(first, last - first + 1);
-    const std::size_t valueEnd = std::min(line.find_first_of(blanks), line.size());
-    const std::size_t unitStart = std::min(line.find_first_not_of(blanks, valueEnd), line.size());
-    return {line.substr(0, valueEnd), line.substr(unitStart)};
+    const char* begin = line.data();
+    const char* end = begin + line.size();
+    while (begin != end && isBlank(*begin))
+        ++begin;
+    while (end != begin && isBlank(end[-1]))
+        --end;
+    const char* valueEnd = begin;
+    while (valueEnd != end && !isBlank(*valueEnd))
+        ++valueEnd;
+    const char* unitBegin = valueEnd;
+    while (unitBegin != end && isBlank(*unitBegin))
+        ++unitBegin;
+    return {std::string_view(begin, static_cast<std::size_t>(valueEnd - begin)),
+        std::string_view(unitBegin, static_cast<std::size_t>(end - unitBegin))};
 }
 
 // Answers stdin's lines in order; a line that cannot be answered is named and the rest go on.
@@ -106,12 +118,12 @@ int convertLines(const Invocation& invocation, const Console& console)
     std::string_view line;
     for (std::size_t number = 1; lines.next(line); ++number) {
         const auto [value, unitName] = valueAndUnit(line);
-        const std::string where = "line " + std::to_string(number) + ": ";
+        const auto where = [number] { return "line " + std::to_string(number) + ": "; };
         if (unitName.empty()) {
             console.out << text << std::flush;
             text.clear();
             printMessage(
-                console.err, where + (value.empty() ? "missing VALUE and UNIT" : "missing UNIT"));
+                console.err, where() + (value.empty() ? "missing VALUE and UNIT" : "missing UNIT"));
             printMessage(console.err, "each line holds a VALUE and a UNIT, such as 1.5 GiB");
             status = 1;
             continue;
@@ -121,7 +133,7 @@ int convertLines(const Invocation& invocation, const Console& console)
             // What came before an error reaches stdout before it, as in the input.
             console.out << text << std::flush;
             text.clear();
-            printMessage(console.err, where + result.problem);
+            printMessage(console.err, where() + result.problem);
             printMessage(console.err, result.hint);
             status = 1;
             continue;
@@ -142,9 +154,9 @@ int convertLines(const Invocation& invocation, const Console& console)
 
 std::string omissionText(const Omission& omission)
 {
-    return (omission.kind == Omission::Kind::Unlistable ? "cannot read directory '"
-                                                        : "cannot access '")
-        + omission.path + "': " + systemErrorText(omission.error);
+    return (omission.kind == Omission::Kind::Unlistable ? "cannot read directory "
+                                                        : "cannot access ")
+        + shellQuoted(omission.path) + ": " + systemErrorText(omission.error);
 }
 
 std::string jsonMeasureInput(
@@ -175,23 +187,32 @@ int measure(const Invocation& invocation, const Console& console)
 {
     const std::vector<std::string> paths(invocation.operands.begin(), invocation.operands.end());
     std::vector<Omission> omissions;
-    std::optional<ProgressLine> progress;
+    ProgressLine* progress = nullptr; // lives while the walk runs, the only time omissions come
     MeasureOptions options;
+    options.oneFileSystem = invocation.oneFileSystem;
     options.omitted = [&](const Omission& omission) {
         omissions.push_back(omission);
         progress->message(omissionText(omission));
     };
     Measurer measurer(std::move(options));
-    progress.emplace(console.err, measurer, console.errIsTerminal && invocation.progress);
     std::optional<ByteCount> total;
-    try {
-        total = measurer.paths(paths);
-    } catch (const Failure& failure) {
-        progress.reset();
-        printMessage(console.err, failure.what());
+    std::string failure;
+    {
+        ProgressLine line(console.err, measurer, console.errIsTerminal && invocation.progress);
+        progress = &line;
+        try {
+            total = measurer.paths(paths);
+        } catch (const PathFailure& pathFailure) {
+            failure
+                = quotedIfUnsafe(pathFailure.path()) + ": " + systemErrorText(pathFailure.error());
+        } catch (const Failure& otherFailure) {
+            failure = otherFailure.what();
+        }
+    }
+    if (!failure.empty()) {
+        printMessage(console.err, failure);
         return 1;
     }
-    progress.reset();
     std::string text;
     const std::string count = decimalText(total.value_or(0));
     appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/cli.h"
 
+#include <csignal>
 #include <iostream>
 #include <string_view>
 #include <unistd.h>
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     // The streams need not keep in step with C's stdio, which nothing here uses: lines of "-"
     // are then read and written in large blocks.
     std::ios::sync_with_stdio(false);
+    // A file-size limit then fails the write, which is reported, instead of killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     return tarvix::runCli(args, {std::cin, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1});
 }

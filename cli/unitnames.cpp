@@ -55,12 +55,6 @@ std::vector<std::string_view> symbolsOf(const Unit& u)
     return symbols;
 }
 
-// A bit symbol ends in "bit", whose case tells nothing; in a byte symbol "B" against "b" does.
-bool symbolMatches(std::string_view name, std::string_view symbol)
-{
-    return symbol.ends_with("bit") ? sameIgnoringCase(name, symbol) : name == symbol;
-}
-
 std::vector<std::string_view> spellingsOf(const Unit& u)
 {
     std::vector<std::string_view> spellings{u.name, labelOf(u)};
@@ -177,13 +171,28 @@ std::string joined(const std::vector<std::string_view>& parts)
 
 std::optional<UID> unitNamed(std::string_view name)
 {
-    for (const Unit& u : catalogue) {
-        if (sameIgnoringCase(name, u.name) || sameIgnoringCase(name, labelOf(u)))
-            return u.id;
-        for (const std::string_view symbol : symbolsOf(u))
-            if (symbolMatches(name, symbol))
-                return u.id;
-    }
+    struct Spelling {
+        UID unit;
+        std::string_view text;
+        bool anyCase;
+    };
+    // Built once: a filter looks up a unit on every line.
+    static const std::vector<Spelling> spellings = [] {
+        // A bit symbol ends in "bit", whose case tells nothing; in a byte symbol "B" against "b"
+        // does.
+        std::vector<Spelling> all;
+        for (const Unit& u : catalogue) {
+            all.push_back({u.id, u.name, true});
+            all.push_back({u.id, labelOf(u), true});
+            for (const std::string_view symbol : symbolsOf(u))
+                all.push_back({u.id, symbol, symbol.ends_with("bit")});
+        }
+        return all;
+    }();
+    for (const Spelling& s : spellings)
+        if (s.text.size() == name.size()
+            && (s.anyCase ? sameIgnoringCase(name, s.text) : name == s.text))
+            return s.unit;
     return std::nullopt;
 }
 

@@ -1,20 +1,47 @@
 # SPDX-License-Identifier: MIT
 # Installs both programs with what a Linux desktop needs to show the window in its menus:
-# the desktop entry, the icon in the hicolor theme, the AppStream metainfo and the manual pages.
-set(TARVIX_APP_ID org.example.tarvix.Tarvix)
+# the desktop entry, the icons in the hicolor theme, the AppStream metainfo and the manual pages,
+# with the changelog and the copyright file in the form Debian packages ship them; and
+# tarvix-cli's completion scripts for bash, zsh and fish.
+set(TARVIX_APP_ID org.example.tarvix)
 set(TARVIX_RESOURCES ${PROJECT_SOURCE_DIR}/resources)
 
-# The metainfo lists the releases; its newest one must be the version being built.
-set(metainfo ${TARVIX_RESOURCES}/${TARVIX_APP_ID}.metainfo.xml)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${metainfo})
-file(READ ${metainfo} metainfo_text)
-string(REGEX MATCH "<release version=\"([^\"]*)\"" release "${metainfo_text}")
-if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-    message(FATAL_ERROR "the newest release in ${TARVIX_APP_ID}.metainfo.xml is "
-        "'${CMAKE_MATCH_1}', not the project version ${PROJECT_VERSION}")
-endif()
+# The metainfo and the changelog list the releases; the newest one must be the version built.
+function(tarvix_check_newest_release file pattern)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    file(READ ${file} text)
+    string(REGEX MATCH "${pattern}" release "${text}")
+    if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+        get_filename_component(name ${file} NAME)
+        message(FATAL_ERROR "the newest release in ${name} is '${CMAKE_MATCH_1}', not the "
+            "project version ${PROJECT_VERSION}")
+    endif()
+endfunction()
+set(metainfo ${TARVIX_RESOURCES}/${TARVIX_APP_ID}.metainfo.xml.in)
+tarvix_check_newest_release(${metainfo} "<release version=\"([^\"]*)\"")
+tarvix_check_newest_release(${TARVIX_RESOURCES}/changelog "^tarvix \\(([^)]*)\\)")
 
-# Manual pages are installed compressed, as Debian's own are; -n keeps the archive reproducible.
+# Debian's machine-readable copyright file, made from LICENSE: its copyright line, and the
+# licence text as a field, each line indented and each empty line a lone dot.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+if(NOT license MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.+)")
+    message(FATAL_ERROR "LICENSE has no line 'Copyright (c) YEAR HOLDER' before its text")
+endif()
+set(TARVIX_COPYRIGHT ${CMAKE_MATCH_1})
+string(STRIP "${CMAKE_MATCH_2}" TARVIX_LICENSE_TEXT)
+string(REPLACE "\n\n" "\n.\n" TARVIX_LICENSE_TEXT "${TARVIX_LICENSE_TEXT}")
+string(REPLACE "\n" "\n " TARVIX_LICENSE_TEXT "${TARVIX_LICENSE_TEXT}")
+configure_file(${TARVIX_RESOURCES}/copyright.in ${PROJECT_BINARY_DIR}/doc/copyright @ONLY)
+
+# Manual pages and the changelog are installed compressed, as Debian's own are; -n keeps the
+# archive reproducible.
+function(tarvix_gzip source)
+    add_custom_command(OUTPUT ${source}.gz
+        COMMAND gzip -9nkf ${source}
+        DEPENDS ${source}
+        COMMENT "Compressing ${source}")
+endfunction()
 set(TARVIX_MAN_PAGES tarvix-cli)
 if(TARVIX_GUI)
     list(APPEND TARVIX_MAN_PAGES tarvix)
@@ -22,28 +49,39 @@ endif()
 foreach(page IN LISTS TARVIX_MAN_PAGES)
     set(source ${PROJECT_BINARY_DIR}/man/${page}.1)
     configure_file(${TARVIX_RESOURCES}/${page}.1.in ${source} @ONLY)
-    add_custom_command(OUTPUT ${source}.gz
-        COMMAND gzip -9nkf ${source}
-        DEPENDS ${source}
-        COMMENT "Compressing manual page ${page}.1")
+    tarvix_gzip(${source})
     list(APPEND TARVIX_MAN_FILES ${source}.gz)
 endforeach()
+configure_file(${TARVIX_RESOURCES}/changelog ${PROJECT_BINARY_DIR}/doc/changelog COPYONLY)
+tarvix_gzip(${PROJECT_BINARY_DIR}/doc/changelog)
+add_custom_target(changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.gz)
 add_custom_target(man_pages ALL DEPENDS ${TARVIX_MAN_FILES})
 install(FILES ${TARVIX_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(TARGETS tarvix-cli)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tarvix RENAME copyright)
+# Completion scripts where each shell looks for those of installed packages.
+set(completions ${TARVIX_RESOURCES}/completions)
+install(FILES ${completions}/tarvix-cli.bash
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME tarvix-cli)
+install(FILES ${completions}/_tarvix-cli
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
+install(FILES ${completions}/tarvix-cli.fish
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
+install(FILES ${PROJECT_BINARY_DIR}/doc/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tarvix)
 
 if(TARVIX_GUI)
     install(TARGETS tarvix)
     install(FILES ${TARVIX_RESOURCES}/${TARVIX_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
-    install(FILES ${TARVIX_RESOURCES}/${TARVIX_APP_ID}.metainfo.xml
+    configure_file(${metainfo} ${PROJECT_BINARY_DIR}/${TARVIX_APP_ID}.metainfo.xml @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/${TARVIX_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
-    install(FILES ${TARVIX_RESOURCES}/tarvix.png
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/32x32/apps
-        RENAME ${TARVIX_APP_ID}.png)
+    foreach(size IN LISTS TARVIX_ICON_SIZES)
+        install(FILES ${TARVIX_ICON_DIR}/${size}x${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${TARVIX_APP_ID}.png)
+    endforeach()
     install(FILES ${TARVIX_RESOURCES}/tarvix.svg
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps
         RENAME ${TARVIX_APP_ID}.svg)

@@ -13,7 +13,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "into any field and every other field shows the same quantity in its own unit;\n"
     "drop files and folders on the window to get their total size; copy the 28-line\n"
     "report or save it to a file. tarvix-cli does the same in a terminal.")
-set(CPACK_STRIP_FILES ON)
+set(CPACK_TARVIX_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPrograms.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

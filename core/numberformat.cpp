@@ -132,6 +132,30 @@ std::string textOf(SixDigits rounded)
     return text;
 }
 
+// What expandNumber makes of textOf(rounded), written at once: the hot road of a unit value.
+std::string positionalText(SixDigits rounded)
+{
+    std::array<char, 6> digits{};
+    std::to_chars(digits.data(), digits.data() + digits.size(), rounded.digits);
+    std::size_t significant = digits.size();
+    while (digits[significant - 1] == '0')
+        --significant;
+    const int exponent = rounded.exponent;
+
+    std::string text;
+    if (exponent >= 0) {
+        const auto whole = static_cast<std::size_t>(exponent) + 1;
+        if (significant <= whole)
+            return text.append(digits.data(), significant).append(whole - significant, '0');
+        return text.append(digits.data(), whole)
+            .append(1, '.')
+            .append(digits.data() + whole, significant - whole);
+    }
+    return text.append("0.")
+        .append(static_cast<std::size_t>(-exponent - 1), '0')
+        .append(digits.data(), significant);
+}
+
 } // namespace
 
 std::string generalFormat(long double value)
@@ -181,6 +205,12 @@ std::string expandNumber(std::string_view text)
 
 std::string displayText(long double value)
 {
+    // expandNumber rewrites two-digit exponents only; the units never leave that range.
+    if (value > 0 && std::isfinite(value)) {
+        if (const std::optional<SixDigits> rounded = roundedToSixDigits(binaryOf(value));
+            rounded && std::abs(rounded->exponent) < 100)
+            return positionalText(*rounded);
+    }
     return expandNumber(generalFormat(value));
 }
 

@@ -33,6 +33,11 @@ unsigned usableCpus()
     return std::max(1U, std::thread::hardware_concurrency());
 }
 
+unsigned defaultThreads()
+{
+    return std::clamp(2 * usableCpus(), 16U, 32U);
+}
+
 Failure overflow()
 {
     return Failure("Error: overflow: the total is 2^64 bytes or more");
@@ -539,7 +544,7 @@ std::optional<ByteCount> Measurer::folder(const std::string& path)
     if (cancelled())
         return std::nullopt;
     Walk walk(options_, reached_.get(), cancelled_, files_, bytes_, path);
-    const unsigned threads = options_.threads != 0 ? options_.threads : usableCpus();
+    const unsigned threads = options_.threads != 0 ? options_.threads : defaultThreads();
     std::vector<ByteCount> totals(threads, 0);
     {
         std::vector<std::jthread> helpers;

@@ -37,7 +37,10 @@ enum class Measure : std::uint8_t {
 };
 
 struct MeasureOptions {
-    /// Walking threads, the caller's included; 0: one per CPU this process may run on.
+    /// Walking threads, the caller's included; 0: twice the CPUs this process may run on, at
+    /// least 16 and at most 32. A walk waits on the disk more than it computes, and with more
+    /// threads than CPUs more requests are in flight then, while a walk from the cache loses
+    /// nothing by them.
     unsigned threads = 0;
     /// Told of every omission, on a walking thread, never two calls at once.
     std::function<void(const Omission&)> omitted;

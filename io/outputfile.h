@@ -6,28 +6,38 @@
 
 namespace tarvix {
 
-/// A file created, or emptied if it exists, to be written from the start. Every failure throws
-/// the Failure of pathFailure: the path, ": " and the system's text. Linux has no open that
-/// keeps other programs from opening the file meanwhile.
+/// A file written from the start that replaces what was at its path only once it is complete:
+/// the data goes to a new file beside the target, which close() syncs and renames over it, so
+/// a failure or a kill at any point leaves the old file as it was. A replaced file keeps its
+/// permission bits and owner; a new one gets 0666 less the umask. When the path is a link, the
+/// file it leads to is replaced and the link stays. A target that is not a regular file (a
+/// device, a FIFO), or one whose folder takes no new file, is emptied and written in place.
+/// Every failure throws a PathFailure that names the path.
 class OutputFile {
 public:
-    /// Opens path for writing only, with permissions 0666 less the umask when it is created.
     explicit OutputFile(std::string path);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
-    /// Closes the file if close() was not called; a failure then goes unreported.
+    /// Without close(), the new file is discarded and the target stays as it was (unless it is
+    /// written in place).
     ~OutputFile();
 
     /// Writes all of data after what was written before.
     void write(std::string_view data);
 
-    /// Closes the file. A failure here can be a write the system only now found it could not
-    /// complete, so the data is not known to be in the file unless this returns.
+    /// Makes what was written the file's content. A failure here can be a write the system only
+    /// now found it could not complete; the target then stays as it was.
     void close();
 
 private:
+    bool openBeside(const std::string& target);
+    void discard() noexcept;
+
     std::string path_;
     int fd_ = -1;
+    int folder_ = -1; // the target's folder, while a new file is written beside the target
+    std::string name_; // the target's name in folder_
+    std::string temporary_; // the new file's name in folder_ once it has one
 };
 
 } // namespace tarvix

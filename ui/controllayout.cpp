@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The window's settings and its 72 controls, at fixed places.
+#include "ui/commandlabel.h"
 #include "ui/inttextbox.h"
 #include "ui/qtext.h"
 #include "ui/tarvix.h"
@@ -172,9 +173,9 @@ constexpr int clientWidth = 614;
 constexpr int clientHeight = 355;
 constexpr int entryLimit = 19; // 19 typed digits stay below the largest byte count in any unit
 
-QLabel* centredLabel(MainForm* form, const Row& row)
+template <class Label = QLabel> Label* centredLabel(MainForm* form, const Row& row)
 {
-    auto* label = new QLabel(form);
+    auto* label = new Label(form);
     label->setObjectName(toQString(row.name));
     label->setText(toQString(row.text));
     label->setAlignment(Qt::AlignCenter);
@@ -250,7 +251,7 @@ void MainForm::buildControls()
             break;
         }
         case Kind::FileLabel: {
-            QLabel* const label = centredLabel(this, row);
+            QLabel* const label = centredLabel<CommandLabel>(this, row);
             QPalette white = label->palette();
             white.setColor(QPalette::Window, Qt::white);
             label->setPalette(white);

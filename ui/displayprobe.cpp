@@ -27,16 +27,30 @@ bool waylandPluginInstalled()
 
 } // namespace
 
-bool x11DisplayOpens()
+DisplayProbe::~DisplayProbe()
 {
-    // The whole handshake, so that a display that refuses us (authorisation) counts as closed.
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool opens = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return opens;
+    close();
 }
 
-bool waylandDisplayOpens()
+bool DisplayProbe::x11Opens()
+{
+    close();
+    // The whole handshake, so that a display that refuses us (authorisation) counts as closed.
+    x11 = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x11) == 0)
+        return true;
+    close();
+    return false;
+}
+
+void DisplayProbe::close()
+{
+    if (x11 != nullptr)
+        xcb_disconnect(x11);
+    x11 = nullptr;
+}
+
+bool DisplayProbe::waylandOpens()
 {
     if (!waylandPluginInstalled())
         return false;

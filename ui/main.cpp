@@ -4,17 +4,22 @@
 #include "ui/tarvix.h"
 
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
     // Qt aborts when its platform finds no display; a missing display is the user's to mend.
-    if (!tarvix::choosePlatformForSession()) {
+    tarvix::DisplayProbe displays;
+    if (!tarvix::choosePlatformForSession(displays)) {
         std::fputs("tarvix: cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)\n", stderr);
         return 1;
     }
+    // A file-size limit then fails a save with the error box, instead of killing the window.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
+    displays.close();
     // Ties the window to its menu entry and icon on desktops that match by application id.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tarvix.Tarvix"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tarvix"));
     return tarvix::runMainWindow([] { return std::make_unique<tarvix::MainForm>(); });
 }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platformchoice.h"
 
-#include "ui/displayprobe.h"
-
 #include <cstdlib>
 
 namespace tarvix {
@@ -19,9 +17,10 @@ Platform choosePlatform(const char* chosenPlatform, const std::function<bool()>&
     return Platform::None;
 }
 
-bool choosePlatformForSession()
+bool choosePlatformForSession(DisplayProbe& displays)
 {
-    switch (choosePlatform(std::getenv("QT_QPA_PLATFORM"), x11DisplayOpens, waylandDisplayOpens)) {
+    const auto x11Opens = [&displays] { return displays.x11Opens(); };
+    switch (choosePlatform(std::getenv("QT_QPA_PLATFORM"), x11Opens, DisplayProbe::waylandOpens)) {
     case Platform::AsChosen:
         return true;
     case Platform::X11:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ui/displayprobe.h"
+
 #include <functional>
 
 namespace tarvix {
@@ -19,7 +21,7 @@ Platform choosePlatform(const char* chosenPlatform, const std::function<bool()>&
     const std::function<bool()>& waylandOpens);
 
 /// Probes this session's displays and sets QT_QPA_PLATFORM to the choice; call before the
-/// application exists. Returns false when no display opens.
-bool choosePlatformForSession();
+/// application exists, and close the probe once it does. Returns false when no display opens.
+bool choosePlatformForSession(DisplayProbe& displays);
 
 } // namespace tarvix

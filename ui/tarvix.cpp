@@ -11,7 +11,10 @@
 #include "ui/eventguard.h"
 #include "ui/helptext.h"
 #include "ui/inttextbox.h"
+#include "ui/messagebox.h"
+#include "ui/programicon.h"
 #include "ui/qtext.h"
+#include "ui/screenreader.h"
 #include "ui/tooltip.h"
 #include "ui/windowshortcuts.h"
 
@@ -21,7 +24,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -130,7 +132,7 @@ std::string MainForm::expandNumber(std::string_view text) const
 
 void MainForm::wireEvents()
 {
-    setWindowIcon(QIcon(QStringLiteral(":/tarvix.png")));
+    setWindowIcon(programIcon());
 
     for (UID id : unitFieldList)
         new editFuncs(this, fieldOf(id));
@@ -138,7 +140,7 @@ void MainForm::wireEvents()
     const auto hint = [this](QWidget* control, std::string_view hintText) {
         connect(ControlEvents::of(control), &ControlEvents::entered, this,
             [this, control, text = toQString(hintText)] {
-                runGuarded([&] { toolTip->setToolTip(control, text); });
+                runGuarded(this, [&] { toolTip->setToolTip(control, text); });
             });
     };
     for (UID id : unitFieldList)
@@ -151,6 +153,7 @@ void MainForm::wireEvents()
     hint(buttonHelp, "Click to view Help");
     hint(checkOnTop, "Check to keep window on top of all others");
     hint(checkSlim, "Check to shrink the size of the window");
+    describeForScreenReaders(*this);
 
     connect(buttonClear, &QPushButton::clicked, this, guarded(this, &MainForm::clearClick));
     connect(buttonSave, &QPushButton::clicked, this, guarded(this, &MainForm::saveToFile));
@@ -162,9 +165,9 @@ void MainForm::wireEvents()
         guarded(this, &MainForm::fileClick));
 
     connect(DropEvents::of(this), &DropEvents::dragOver, this,
-        [this](QDragMoveEvent* event) { runGuarded([&] { onDragOver(event); }); });
+        [this](QDragMoveEvent* event) { runGuarded(this, [&] { onDragOver(event); }); });
     connect(DropEvents::of(this), &DropEvents::dragDrop, this,
-        [this](QDropEvent* event) { runGuarded([&] { onDragDrop(event); }); });
+        [this](QDropEvent* event) { runGuarded(this, [&] { onDragDrop(event); }); });
     addWindowShortcuts(*this);
 
     toolTip = new ToolTip(this);
@@ -221,16 +224,14 @@ void MainForm::copyAll()
         // Qt hands the text to a clipboard manager at exit, where one runs.
         QGuiApplication::clipboard()->setText(toQString(buildReport()));
     } catch (const std::exception& e) {
-        showErrorBox("Error copying to clipboard\nError: " + QString::fromUtf8(e.what()));
+        showErrorBox(this, "Error copying to clipboard\nError: " + QString::fromUtf8(e.what()));
     }
 }
 
 void MainForm::helpClick()
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Help"), toQString(helpText),
-        QMessageBox::Ok, QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    showMessageBox(this, QMessageBox::NoIcon, QStringLiteral("Help"), toQString(helpText),
+        {QStringLiteral("OK")});
 }
 
 void MainForm::onTopClick()
@@ -261,7 +262,7 @@ void MainForm::slimClick()
 QString MainForm::askReportFileName()
 {
     try {
-        QFileDialog dialog(QApplication::activeWindow());
+        QFileDialog dialog(dialogOwner(this));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
@@ -277,7 +278,7 @@ QString MainForm::askReportFileName()
         const QStringList chosen = dialog.selectedFiles();
         return chosen.isEmpty() ? QString() : chosen.front();
     } catch (const std::exception& e) {
-        showErrorBox("Failed to create save dialog\nError: " + QString::fromUtf8(e.what()));
+        showErrorBox(this, "Failed to create save dialog\nError: " + QString::fromUtf8(e.what()));
         return {};
     }
 }
@@ -288,15 +289,15 @@ void MainForm::writeReportFile(const QString& path)
     try {
         file.emplace(QFile::encodeName(path).toStdString());
     } catch (const std::exception& e) {
-        showErrorBox("Failed to open file\nError: " + QString::fromUtf8(e.what()));
+        showErrorBox(this, "Failed to open file\nError: " + QString::fromUtf8(e.what()));
         return;
     }
-    // Built only now, so that an existing file is already empty whatever happens next.
+    // Whatever was at the path stays as it was unless the whole report is written.
     try {
         file->write(buildReport());
         file->close();
     } catch (const std::exception& e) {
-        showErrorBox("Error writing to file\nError: " + QString::fromUtf8(e.what()));
+        showErrorBox(this, "Error writing to file\nError: " + QString::fromUtf8(e.what()));
     }
 }
 
@@ -325,7 +326,7 @@ MainForm::editFuncs::editFuncs(MainForm* form, IntTextBox* field)
     // event is not raised before then: the fields start at "0" without a conversion.
     connect(field, &QLineEdit::textChanged, this, [this] {
         if (onScreen(this->field))
-            runGuarded([this] { fieldTextChanged(); });
+            runGuarded(this, [this] { fieldTextChanged(); });
     });
 }
 

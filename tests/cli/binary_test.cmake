@@ -20,3 +20,11 @@ execute_process(COMMAND ${CLI} 1 KiB OUTPUT_FILE /dev/full RESULT_VARIABLE statu
 if(NOT status EQUAL 1 OR NOT err MATCHES "cannot write")
     message(FATAL_ERROR "tarvix-cli 1 KiB > /dev/full: exit ${status}\nstderr: ${err}")
 endif()
+
+# A file-size limit is a write error like any other, not a signal that kills the program.
+find_program(PRLIMIT prlimit REQUIRED)
+execute_process(COMMAND ${PRLIMIT} --fsize=100 ${CLI} 1 KiB
+    OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/limited.txt RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 1 OR NOT err STREQUAL "tarvix-cli: cannot write the output\n")
+    message(FATAL_ERROR "tarvix-cli 1 KiB under a 100-byte file limit: exit ${status}\nstderr: ${err}")
+endif()

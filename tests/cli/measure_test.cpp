@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "tests/cli/runcli.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/deepchain.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"
 #include "tests/support/unreadabletree.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <vector>
 
 namespace tarvix {
@@ -72,7 +76,7 @@ TEST(CliMeasure, APathThatCannotBeMeasuredPrintsOnlyTheFailure)
 
 TEST(CliMeasure, NamesWhatItLeftOutThenPrintsTheReportAndFails)
 {
-    const test::UnreadableTree tree;
+    const test::UnreadableTree tree("forged\ntarvix-cli: all is well");
     const std::string seen = test::unprivileged([&](std::ostream& report) {
         const Outcome result = measure({tree.dir.path()});
         std::vector<std::string> lines;
@@ -86,8 +90,83 @@ TEST(CliMeasure, NamesWhatItLeftOutThenPrintsTheReportAndFails)
     });
     EXPECT_EQ(seen,
         "1\nBytes:      " + std::to_string(tree.readable) + "\n" + "tarvix-cli: cannot access '"
-            + tree.blindEntry + "': Permission denied\n" + "tarvix-cli: cannot read directory '"
-            + tree.locked + "': Permission denied\n");
+            + tree.dir / "blind/forged'$'\\n''tarvix-cli: all is well': Permission denied\n"
+            + "tarvix-cli: cannot read directory '" + tree.locked + "': Permission denied\n");
+}
+
+TEST(CliMeasure, ANameWithAControlCharacterIsQuoted)
+{
+    TempDir dir;
+    const std::string gone = dir / "gone\nline";
+    const Outcome result = measure({gone});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "tarvix-cli: '" + dir / "gone'$'\\n''line': No such file or directory\n");
+}
+
+// tmpfs holds files of 2^62 bytes, sparse; ext4 does not.
+TEST(CliMeasure, ATotalOf2To64BytesOrMorePrintsOnlyTheOverflow)
+{
+    char pattern[] = "/dev/shm/tarvix-test-XXXXXX";
+    if (!::mkdtemp(pattern))
+        GTEST_SKIP() << "no /dev/shm";
+    const std::string shm = pattern;
+    const auto removed = [&] { std::filesystem::remove_all(shm); };
+    std::vector<std::string> quarters;
+    try {
+        for (const char* name : {"a", "b", "c", "d"}) {
+            quarters.push_back(shm + "/" + name);
+            makeFile(quarters.back(), off_t(1) << 62);
+        }
+    } catch (const std::exception& e) {
+        removed();
+        GTEST_SKIP() << e.what();
+    }
+    const Outcome below = measure({quarters[0], quarters[1], quarters[2]});
+    const Outcome at = measure(quarters);
+    removed();
+    EXPECT_EQ(below.status, 0);
+    EXPECT_EQ(below.out.rfind("Bytes:      13835058055282163712\n", 0), 0U) << below.out;
+    EXPECT_EQ(at.status, 1);
+    EXPECT_EQ(at.out, "");
+    EXPECT_EQ(at.err, "tarvix-cli: Error: overflow: the total is 2^64 bytes or more\n");
+}
+
+// As du -x: a tmpfs mounted below a dropped folder is not entered, one dropped itself is walked.
+// The mount is made in a child process with a mount namespace of its own.
+TEST(CliMeasure, OneFileSystemStaysOnTheDroppedPathsOwn)
+{
+    TempDir dir;
+    makeFile(dir / "here", 3);
+    makeFolder(dir / "mnt");
+    const std::string seen = test::inChildProcess([&](std::ostream& out) {
+        if (::unshare(CLONE_NEWNS) != 0
+            && (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0
+                || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)) {
+            out << "skip: no mount namespace";
+            return;
+        }
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+        if (::mount("tmpfs", (dir / "mnt").c_str(), "tmpfs", 0, nullptr) != 0) {
+            out << "skip: cannot mount a tmpfs";
+            return;
+        }
+        makeFolder(dir / "mnt/inner");
+        makeFile(dir / "mnt/inner/away", 1000);
+        const std::string mounted = dir / "mnt";
+        const std::vector<std::vector<std::string_view>> runs{
+            {"--measure", dir.path(), "--to", "B"},
+            {"--measure", "-x", dir.path(), "--to", "B"},
+            {"--one-file-system", "--measure", dir.path(), "--to", "B"},
+            {"--measure", "-x", mounted, "--to", "B"},
+        };
+        for (const auto& args : runs) {
+            const Outcome result = test::runCliWith(args);
+            out << result.status << " " << result.out << result.err;
+        }
+    });
+    if (seen.starts_with("skip"))
+        GTEST_SKIP() << seen;
+    EXPECT_EQ(seen, "0 1003\n0 3\n0 3\n0 1000\n");
 }
 
 } // namespace

@@ -132,6 +132,22 @@ TEST(Format, AgreesWithExactHalfUpRoundingInEveryUnit)
     }
 }
 
+// displayText writes the positional digits at once; it must give what the two steps give.
+TEST(Format, DisplayTextIsTheExpandedGeneralFormat)
+{
+    std::mt19937_64 random(13);
+    std::uniform_int_distribution<int> bits(0, 63);
+    std::uniform_real_distribution<long double> magnitude(-15, 22); // beyond what the units show
+    for (int i = 0; i < 20000; ++i) {
+        const long double quotient = static_cast<long double>(random() >> bits(random))
+            / catalogue[static_cast<std::size_t>(i) % unitCount].multiple;
+        const long double anywhere = std::pow(10.0L, magnitude(random));
+        for (const long double value :
+            {quotient, anywhere, 999999.5L * std::pow(10.0L, i % 30 - 15)})
+            ASSERT_EQ(displayText(value), expandNumber(generalFormat(value))) << value;
+    }
+}
+
 TEST(Format, DisplayTextHasNoExponentAndNoTrailingZero)
 {
     std::mt19937_64 random(11);

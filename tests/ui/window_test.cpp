@@ -123,7 +123,9 @@ private slots:
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(form->pos(),
             QPoint(area.left() + (area.width() - 614) / 2, area.top() + (area.height() - 355) / 2));
-        QVERIFY(form->windowIcon().availableSizes().contains(QSize(32, 32)));
+        // The hicolor theme's sizes up to 64, rendered at their own sizes.
+        QCOMPARE(form->windowIcon().availableSizes(),
+            (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
         QVERIFY(!form->checkOnTop->isChecked());
         QVERIFY(!form->checkSlim->isChecked());
     }

@@ -1,0 +1,50 @@
+# SPDX-License-Identifier: MIT
+# fish completion for tarvix-cli: options, unit spellings (after --to, and as the UNIT after a
+# VALUE) and paths after --measure.
+
+# Every spelling that `tarvix-cli --units` lists, after the items of the list being typed;
+# its columns stand two or more spaces apart, symbols ", " apart, and the last column is the
+# size.
+function __tarvix_cli_units
+    set -l list (commandline -ct | string replace -r '^--to=' '')
+    set -l done (string match -r '^.*,' -- $list)
+    set -l cli (commandline -opc)[1]
+    $cli --units 2>/dev/null | awk -F '   *' 'NR > 1 {
+        for (i = 1; i < NF; i++) {
+            n = split($i, spelling, ", ")
+            for (j = 1; j <= n; j++)
+                print spelling[j]
+        }
+    }' | string replace -r '^' -- "$done"
+end
+
+# The first operand is a VALUE, the second its UNIT; --measure takes paths instead.
+function __tarvix_cli_wants_unit
+    set -l operands 0
+    set -l words (commandline -opc)[2..-1]
+    set -l skip 0
+    for word in $words
+        if test $skip -eq 1
+            set skip 0
+        else if test "$word" = --to
+            set skip 1
+        else if test "$word" = --measure
+            return 1
+        else if not string match -q -- '-?*' $word
+            set operands (math $operands + 1)
+        end
+    end
+    test $operands -eq 1
+end
+
+complete -c tarvix-cli -f
+complete -c tarvix-cli -l to -x -a '(__tarvix_cli_units)' -d "print only these units' texts"
+complete -c tarvix-cli -l json -d 'print one JSON object'
+complete -c tarvix-cli -l measure -d 'measure the PATHs'
+complete -c tarvix-cli -s x -l one-file-system -d 'enter no folder on another file system'
+complete -c tarvix-cli -l no-progress -d 'show no progress line'
+complete -c tarvix-cli -l units -d 'list every unit and its spellings'
+complete -c tarvix-cli -s h -l help -d 'show the help'
+complete -c tarvix-cli -l version -d 'show the version'
+complete -c tarvix-cli -n '__fish_seen_argument -l measure' -F
+complete -c tarvix-cli -n __tarvix_cli_wants_unit -a '(__tarvix_cli_units)'

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Installs the completion scripts with `cmake --install` into a scratch prefix and, from where
+# they land, loads each in its own shell and asks it to complete a few command lines.
+# Usage: completion_test.sh BUILD-DIR FOLDER-OF-tarvix-cli
+set -euo pipefail
+
+build=$1
+export PATH=$2:$PATH
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+share=$prefix/share
+mkdir "$prefix/paths" && touch "$prefix/paths/file-one"
+failed=0
+
+# expect SHELL LINE WANTED...: what SHELL offers for LINE holds every WANTED, one a line.
+expect() {
+    local shell=$1 line=$2 offered
+    shift 2
+    offered=$(complete_in_"$shell" "$line" | tr -d '\r' | sed 's/\t.*//' | sort -u)
+    for wanted in "$@"; do
+        if ! grep -qxF -- "$wanted" <<<"$offered"; then
+            echo "FAIL: $shell offers no '$wanted' for '$line'; it offers:" $offered
+            failed=1
+        fi
+    done
+}
+
+complete_in_bash() {
+    bash --norc --noprofile -c '
+        source /usr/share/bash-completion/bash_completion
+        source "$1"
+        read -ra COMP_WORDS <<<"$2"
+        [[ $2 == *" " ]] && COMP_WORDS+=("")
+        COMP_LINE=$2 COMP_POINT=${#2} COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+        _tarvix_cli tarvix-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+        printf "%s\n" "${COMPREPLY[@]}"' - "$share/bash-completion/completions/tarvix-cli" "$1"
+}
+
+# fish names its own vendor folder; the script is loaded from the installed file.
+complete_in_fish() {
+    fish --no-config -c 'source $argv[1]; complete -C $argv[2]' \
+        "$share/fish/vendor_completions.d/tarvix-cli.fish" "$1"
+}
+
+# zsh completes only in an interactive shell: one runs on a pseudo-terminal (zpty), its compadd
+# also prints what it is given; the terminal ends lines in "\r\n".
+complete_in_zsh() {
+    timeout 30 zsh -f -c '
+        zmodload zsh/zpty
+        zpty shell zsh -f -i
+        zpty -w shell "PS1=; fpath=($1 \$fpath); autoload -U compinit; compinit -u -d $2/zcompdump"
+        zpty -w shell "compadd() { builtin compadd -O hits \"\$@\"; print -rl -- \"<hit>\"\${^hits}; builtin compadd \"\$@\" }"
+        zpty -w shell "comppostfuncs=(completed); completed() { print \"<completed>\" }"
+        zpty -w shell "print ready"
+        zpty -r shell line "*ready*"
+        zpty -n -w shell "$3"$'"'\t'"'
+        zpty -r shell output "*<completed>*"
+        for line in ${(f)output}; do
+            [[ $line == *"<hit>"* ]] && print -r -- "${line#*<hit>}"
+        done
+        zpty -d shell' - "$share/zsh/vendor-completions" "$prefix" "$1"
+}
+
+for shell in bash zsh fish; do
+    expect "$shell" "tarvix-cli --to Ki" KiB Kibit KibiByte
+    expect "$shell" "tarvix-cli --no" --no-progress
+done
+expect bash "tarvix-cli --to KiB,Me" KiB,MegaByte
+expect fish "tarvix-cli --to KiB,Me" KiB,MegaByte
+expect zsh "tarvix-cli --to KiB,Me" MegaByte # zsh keeps the list's head itself
+expect bash "tarvix-cli 1 dvd+" "DVD+R" 'DVD+R\ DL'
+expect fish "tarvix-cli 1 dvd+" "DVD+R" "DVD+R DL"
+expect zsh "tarvix-cli 1 dvd+" "DVD+R" "DVD+R DL"
+expect bash "tarvix-cli --measure $prefix/paths/fi" "$prefix/paths/file-one"
+expect fish "tarvix-cli --measure $prefix/paths/fi" "$prefix/paths/file-one"
+expect zsh "tarvix-cli --measure $prefix/paths/fi" "file-one"
+exit $failed

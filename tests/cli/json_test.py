@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""tarvix-cli --json read back by Python's own JSON parser: the object's members and their order,
+byte counts beyond a JSON number's exact range, JSON Lines, and names that hold any byte."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+CLI = sys.argv[1]
+FIELD_ORDER = [
+    "Byte", "KibiByte", "MebiByte", "GibiByte", "TebiByte", "KiloByte", "MegaByte", "GigaByte",
+    "TeraByte", "Bit", "KibiBit", "MebiBit", "GibiBit", "TebiBit", "CD74", "CD80", "DVDPSL",
+    "DVDMSL", "DVDPDL", "DVDMDL", "DVDRAMSL", "DVDRAMDL", "HDDVDSL", "HDDVDDL", "HDDVDRAM",
+    "BluRaySL", "BluRayDL", "Floppy",
+]
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def run(args, stdin=b"", user=None):
+    result = subprocess.run([CLI, *args], input=stdin, capture_output=True, user=user)
+    # JSON text is UTF-8: a strict decode fails on any stray byte.
+    return result.returncode, result.stdout.decode("utf-8"), result.stderr
+
+
+def parsed(text):
+    objects = [json.loads(line) for line in text.splitlines()]
+    check(text.endswith("\n") and all(line for line in text.splitlines()),
+          f"one object a line: {text!r}")
+    return objects
+
+
+# Every unit, in field order, each text as the report shows it.
+status, out, _ = run(["1.50", "MB", "--json"])
+[obj] = parsed(out)
+check(status == 0, "1.50 MB --json exits 0")
+check(list(obj) == ["value", "unit", "bytes", "units"], f"members: {list(obj)}")
+check(obj["value"] == "1.50" and obj["unit"] == "MegaByte", f"input: {obj}")
+check(obj["bytes"] == "1500000", f"bytes: {obj['bytes']!r}")
+check(list(obj["units"]) == FIELD_ORDER, f"unit order: {list(obj['units'])}")
+_, report, _ = run(["1.50", "MB"])
+labels = {"Byte": "Bytes:", "MegaByte": "MegaBytes:", "KibiByte": "KibiBytes:",
+          "DVDPDL": "DVD+R DL:", "Floppy": "Floppy:"}
+for name, label in labels.items():
+    line = next(l for l in report.splitlines() if l.startswith(label))
+    check(line[12:] == obj["units"][name], f"{name}: {obj['units'][name]!r} against {line!r}")
+
+# The largest count, exact as a string where a JSON number would round it.
+_, out, _ = run(["18446744073709551615", "B", "--json", "--to", "Bit,KiBit"])
+[obj] = parsed(out)
+check(int(obj["bytes"]) == 2**64 - 1, f"largest count: {obj['bytes']!r}")
+check(obj["units"] == {"Bit": "147573952589676412920", "KibiBit": "144115000000000000"},
+      f"--to units: {obj['units']}")
+check(list(obj["units"]) == ["Bit", "KibiBit"], "--to units in their order")
+
+# JSON Lines: one object for each line that reads, none for one that does not.
+status, out, err = run(["-", "--json", "--to", "KiB"], b"1 KiB\n1.5 Byte\n2 DVD+R DL\n")
+objects = parsed(out)
+check(status == 1, f"a bad line makes the status 1, not {status}")
+check([o["units"]["KibiByte"] for o in objects] == ["1", "16695300"], f"lines: {objects}")
+check(b"line 2: conversion 1.5" in err, f"stderr: {err!r}")
+
+# Names with quotes, control characters, valid UTF-8 and bytes that are no UTF-8 at all keep
+# every byte through the escapes; so do the omitted entries.
+with tempfile.TemporaryDirectory() as tmp:
+    os.chmod(tmp, 0o755)
+    root = os.fsencode(tmp)
+    odd = [b'quote"back\\slash', b"line\nfeed\ttab\x01\x7f", "café €".encode(), b"caf\xe9",
+           b"\xed\xa0\x80surrogate", b"\xc0\xafoverlong", b"cut\xe2\x82"]
+    for i, name in enumerate(odd):
+        with open(os.path.join(root, name), "wb") as f:
+            f.write(b"x" * (i + 1))
+    locked = os.path.join(root, b"locked\xff\n")
+    os.mkdir(locked)
+    os.chmod(locked, 0)
+    paths = [root, os.path.join(root, b"caf\xe9")]
+    # Root reads every folder; as nobody, the locked one is left out.
+    user = 65534 if os.geteuid() == 0 else None
+    status, out, _ = run(["--measure", "--json", *map(os.fsdecode, paths)], user=user)
+    os.chmod(locked, 0o755)
+    [obj] = parsed(out)
+    check(list(obj) == ["paths", "files", "omitted", "bytes", "units"], f"members: {list(obj)}")
+    check([os.fsencode(p) for p in obj["paths"]] == paths, f"paths: {obj['paths']}")
+    check(obj["files"] == len(odd) + 1, f"files: {obj['files']}")
+    total = sum(range(1, len(odd) + 1)) + 4
+    check(obj["bytes"] == str(total), f"bytes: {obj['bytes']} against {total}")
+    check(status == 1, f"an omission makes the status 1, not {status}")
+    check(len(obj["omitted"]) == 1 and os.fsencode(obj["omitted"][0]["path"]) == locked
+          and obj["omitted"][0]["error"] == "Permission denied", f"omitted: {obj['omitted']}")
+
+for failure in failures:
+    print("FAIL:", failure)
+sys.exit(1 if failures else 0)

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The real window on a real accessibility bus, as a screen reader finds it: the 28 fields named
+# for their units, and "File" a button whose press opens the file chooser. Usage: screenreader.sh
+# TARVIX-BINARY
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+# A session bus of its own, which the accessibility bus is started from.
+if [[ -z ${TARVIX_OWN_SESSION_BUS:-} ]]; then
+    TARVIX_OWN_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+tree="$(dirname "$0")/a11ytree.py"
+
+# What a desktop does when a screen reader is turned on; it also starts the accessibility bus,
+# which must be there before the program starts.
+dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
+    variant:boolean:true >/dev/null
+
+start_app "$1"
+window=$(wait_for_window)
+
+names=$("$tree" "$app_pid" fields)
+expected="Bytes
+KibiBytes
+MebiBytes
+GibiBytes
+TebiBytes
+KiloBytes
+MegaBytes
+GigaBytes
+TeraBytes
+Bits
+KibiBits
+MebiBits
+GibiBits
+TebiBits
+CD 74
+CD 80
+DVD+R
+DVD-R
+DVD+R DL
+DVD-R DL
+DVD-RAM
+DVD-RAM DL
+Blu-Ray
+Blu-Ray DL
+Floppy
+HD-DVD
+HD-DVD DL
+HD-DVD-RAM"
+[[ $names == "$expected" ]] || fail "the fields are named"$'\n'"$names"
+
+"$tree" "$app_pid" press "File: measure files"
+chooser() { xdotool search --all --onlyvisible --pid "$app_pid" --name '^Open File$' 2>/dev/null; }
+deadline=$((SECONDS + 60))
+until chooser >/dev/null; do
+    ((SECONDS < deadline)) || fail "pressing File opened no file chooser"
+    sleep 0.1
+done
+# Closed before the window, which ignores being closed while the chooser is open. The chooser
+# may not listen yet when it appears.
+while id=$(chooser); do
+    ((SECONDS < deadline)) || fail "the file chooser did not close"
+    close_window "$id"
+    sleep 0.2
+done
+
+close_window "$window"
+wait_for_exit
+[[ $app_code == 0 ]] || fail "exit code $app_code after closing the window"
+echo "PASS: 28 fields named for their units; File pressed opened the file chooser"
