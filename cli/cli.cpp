@@ -51,7 +51,7 @@ Answer answer(std::string_view value, std::string_view unitName)
     Answer result;
     result.unit = unitNamed(unitName);
     if (!result.unit) {
-        result.problem = "unknown unit " + std::string(unitName);
+        result.problem = "unknown unit " + quotedIfUnsafe(unitName);
         result.hint = unknownUnitHint(unitName);
         return result;
     }
