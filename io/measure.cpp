@@ -240,8 +240,8 @@ private:
     {
         std::unique_lock lock(mutex_);
         if (taken == Taken::Refused) {
-            if (busy_ == 1)
-                return !stopping(); // no other thread will free a handle: one last try alone
+            if (busy_ == 1 && !stopping())
+                return true; // no other thread will free a handle: one last try alone
             pending_.push_back(std::move(folder));
             --busy_;
             ready_.notify_all();
