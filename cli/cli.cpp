@@ -51,7 +51,7 @@ Answer answer(std::string_view value, std::string_view unitName)
     Answer result;
     result.unit = unitNamed(unitName);
     if (!result.unit) {
-        result.problem = "unknown unit " + std::string(unitName);
+        result.problem = "unknown unit " + quotedIfUnsafe(unitName);
         result.hint = unknownUnitHint(unitName);
         return result;
     }
@@ -187,7 +187,7 @@ int measure(const Invocation& invocation, const Console& console)
 {
     const std::vector<std::string> paths(invocation.operands.begin(), invocation.operands.end());
     std::vector<Omission> omissions;
-    std::optional<ProgressLine> progress;
+    ProgressLine* progress = nullptr; // lives while the walk runs, the only time omissions come
     MeasureOptions options;
     options.oneFileSystem = invocation.oneFileSystem;
     options.omitted = [&](const Omission& omission) {
@@ -195,21 +195,24 @@ int measure(const Invocation& invocation, const Console& console)
         progress->message(omissionText(omission));
     };
     Measurer measurer(std::move(options));
-    progress.emplace(console.err, measurer, console.errIsTerminal && invocation.progress);
     std::optional<ByteCount> total;
-    try {
-        total = measurer.paths(paths);
-    } catch (const PathFailure& failure) {
-        progress.reset();
-        printMessage(
-            console.err, quotedIfUnsafe(failure.path()) + ": " + systemErrorText(failure.error()));
-        return 1;
-    } catch (const Failure& failure) {
-        progress.reset();
-        printMessage(console.err, failure.what());
+    std::string failure;
+    {
+        ProgressLine line(console.err, measurer, console.errIsTerminal && invocation.progress);
+        progress = &line;
+        try {
+            total = measurer.paths(paths);
+        } catch (const PathFailure& pathFailure) {
+            failure
+                = quotedIfUnsafe(pathFailure.path()) + ": " + systemErrorText(pathFailure.error());
+        } catch (const Failure& otherFailure) {
+            failure = otherFailure.what();
+        }
+    }
+    if (!failure.empty()) {
+        printMessage(console.err, failure);
         return 1;
     }
-    progress.reset();
     std::string text;
     const std::string count = decimalText(total.value_or(0));
     appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'),

@@ -186,8 +186,12 @@ template <class Label = QLabel> Label* centredLabel(MainForm* form, const Row& r
 
 void MainForm::buildControls()
 {
+    // A fixed background takes its text colours along, so that a theme meant for another
+    // background (a dark one) leaves the texts on it readable; the fields keep the theme's.
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(240, 240, 240));
+    background.setColor(QPalette::WindowText, Qt::black);
+    background.setColor(QPalette::Disabled, QPalette::WindowText, QColor(109, 109, 109));
     setPalette(background);
     setAutoFillBackground(true);
     setFont(QFont(QStringLiteral("Verdana"), 9));

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "entrypoint.h"
 
+#include "ui/messagebox.h"
+
 #include <QApplication>
-#include <QMessageBox>
 #include <exception>
 
 namespace tarvix {
 
 void showFatalError(const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fatal Error"), text, QMessageBox::Ok,
-        QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    // The main window is gone by now; an active window of the program still owns the box.
+    showMessageBox(nullptr, QMessageBox::Critical, QStringLiteral("Fatal Error"), text,
+        {QStringLiteral("OK")});
 }
 
 int runMainWindow(const std::function<std::unique_ptr<QWidget>()>& makeWindow)

@@ -1,18 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "errorbox.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include "ui/messagebox.h"
 
 namespace tarvix {
 
-void showErrorBox(const QString& text, QWidget* fallbackOwner)
+void showErrorBox(const QObject* context, const QString& text)
 {
-    QWidget* const active = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok,
-        active != nullptr ? active : fallbackOwner);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    showMessageBox(context, QMessageBox::NoIcon, QString(), text, {QStringLiteral("OK")});
 }
 
 } // namespace tarvix

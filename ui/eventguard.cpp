@@ -1,27 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "eventguard.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include "ui/messagebox.h"
+
+#include <QCoreApplication>
 #include <exception>
 
 namespace tarvix {
 
-bool continueAfterError(const QString& text)
+bool continueAfterError(const QObject* context, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tarvix"), text, QMessageBox::NoButton,
-        QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* const resume = box.addButton(QStringLiteral("Continue"), QMessageBox::AcceptRole);
-    QPushButton* const quit = box.addButton(QStringLiteral("Quit"), QMessageBox::RejectRole);
-    box.setDefaultButton(resume);
-    box.setEscapeButton(resume);
-    box.exec();
-    return box.clickedButton() != quit;
+    // Continue comes first: Escape and closing the dialog go on as well.
+    return showMessageBox(context, QMessageBox::Critical, QStringLiteral("Tarvix"), text,
+               {QStringLiteral("Continue"), QStringLiteral("Quit")})
+        == 0;
 }
 
-void runGuarded(const std::function<void()>& handler) noexcept
+void runGuarded(const QObject* context, const std::function<void()>& handler) noexcept
 {
     QString error;
     try {
@@ -32,7 +27,7 @@ void runGuarded(const std::function<void()>& handler) noexcept
     } catch (...) {
         error = QStringLiteral("Unknown error");
     }
-    if (!continueAfterError(error))
+    if (!continueAfterError(context, error))
         QCoreApplication::exit(1);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/errorbox.h"
 #include "ui/inttextbox.h"
 #include "ui/localpaths.h"
+#include "ui/messagebox.h"
 #include "ui/qtext.h"
 #include "ui/tarvix.h"
 
@@ -33,15 +34,15 @@ void MainForm::openFile()
             total = measureInBackground(
                 this, measurer, [&] { return measurer.files(*chosen); }, measuring.progressDelay);
         } catch (const PathFailure& failure) {
-            showErrorBox(QStringLiteral("Failed to open file: ") + toQString(failure.what()), this);
+            showErrorBox(this, QStringLiteral("Failed to open file: ") + toQString(failure.what()));
             return;
         }
         if (total)
             editByte->showText(toQString(decimalText(*total)));
     } catch (const std::exception& e) {
-        showErrorBox(QStringLiteral("Failed openFile: ") + toQString(e.what()), this);
+        showErrorBox(this, QStringLiteral("Failed openFile: ") + toQString(e.what()));
     } catch (...) {
-        showErrorBox(QStringLiteral("Failed openFile: Unknown error"), this);
+        showErrorBox(this, QStringLiteral("Failed openFile: Unknown error"));
     }
 }
 
@@ -49,7 +50,7 @@ std::optional<std::vector<std::string>> MainForm::chooseFiles()
 {
     // No file name is filled in and no filter set: a "*.*" pattern would show only names with a
     // dot, which few files on Linux have.
-    QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Open File"));
+    QFileDialog dialog(dialogOwner(this), QStringLiteral("Open File"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

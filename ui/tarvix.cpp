@@ -11,6 +11,7 @@
 #include "ui/eventguard.h"
 #include "ui/helptext.h"
 #include "ui/inttextbox.h"
+#include "ui/messagebox.h"
 #include "ui/programicon.h"
 #include "ui/qtext.h"
 #include "ui/screenreader.h"
@@ -139,7 +140,7 @@ void MainForm::wireEvents()
     const auto hint = [this](QWidget* control, std::string_view hintText) {
         connect(ControlEvents::of(control), &ControlEvents::entered, this,
             [this, control, text = toQString(hintText)] {
-                runGuarded([&] { toolTip->setToolTip(control, text); });
+                runGuarded(this, [&] { toolTip->setToolTip(control, text); });
             });
     };
     for (UID id : unitFieldList)
@@ -164,9 +165,9 @@ void MainForm::wireEvents()
         guarded(this, &MainForm::fileClick));
 
     connect(DropEvents::of(this), &DropEvents::dragOver, this,
-        [this](QDragMoveEvent* event) { runGuarded([&] { onDragOver(event); }); });
+        [this](QDragMoveEvent* event) { runGuarded(this, [&] { onDragOver(event); }); });
     connect(DropEvents::of(this), &DropEvents::dragDrop, this,
-        [this](QDropEvent* event) { runGuarded([&] { onDragDrop(event); }); });
+        [this](QDropEvent* event) { runGuarded(this, [&] { onDragDrop(event); }); });
     addWindowShortcuts(*this);
 
     toolTip = new ToolTip(this);
@@ -223,16 +224,14 @@ void MainForm::copyAll()
         // Qt hands the text to a clipboard manager at exit, where one runs.
         QGuiApplication::clipboard()->setText(toQString(buildReport()));
     } catch (const std::exception& e) {
-        showErrorBox("Error copying to clipboard\nError: " + QString::fromUtf8(e.what()));
+        showErrorBox(this, "Error copying to clipboard\nError: " + QString::fromUtf8(e.what()));
     }
 }
 
 void MainForm::helpClick()
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Help"), toQString(helpText),
-        QMessageBox::Ok, QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    showMessageBox(this, QMessageBox::NoIcon, QStringLiteral("Help"), toQString(helpText),
+        {QStringLiteral("OK")});
 }
 
 void MainForm::onTopClick()
@@ -263,7 +262,7 @@ void MainForm::slimClick()
 QString MainForm::askReportFileName()
 {
     try {
-        QFileDialog dialog(QApplication::activeWindow());
+        QFileDialog dialog(dialogOwner(this));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
@@ -279,7 +278,7 @@ QString MainForm::askReportFileName()
         const QStringList chosen = dialog.selectedFiles();
         return chosen.isEmpty() ? QString() : chosen.front();
     } catch (const std::exception& e) {
-        showErrorBox("Failed to create save dialog\nError: " + QString::fromUtf8(e.what()));
+        showErrorBox(this, "Failed to create save dialog\nError: " + QString::fromUtf8(e.what()));
         return {};
     }
 }
@@ -290,7 +289,7 @@ void MainForm::writeReportFile(const QString& path)
     try {
         file.emplace(QFile::encodeName(path).toStdString());
     } catch (const std::exception& e) {
-        showErrorBox("Failed to open file\nError: " + QString::fromUtf8(e.what()));
+        showErrorBox(this, "Failed to open file\nError: " + QString::fromUtf8(e.what()));
         return;
     }
     // Whatever was at the path stays as it was unless the whole report is written.
@@ -298,7 +297,7 @@ void MainForm::writeReportFile(const QString& path)
         file->write(buildReport());
         file->close();
     } catch (const std::exception& e) {
-        showErrorBox("Error writing to file\nError: " + QString::fromUtf8(e.what()));
+        showErrorBox(this, "Error writing to file\nError: " + QString::fromUtf8(e.what()));
     }
 }
 
@@ -327,7 +326,7 @@ MainForm::editFuncs::editFuncs(MainForm* form, IntTextBox* field)
     // event is not raised before then: the fields start at "0" without a conversion.
     connect(field, &QLineEdit::textChanged, this, [this] {
         if (onScreen(this->field))
-            runGuarded([this] { fieldTextChanged(); });
+            runGuarded(this, [this] { fieldTextChanged(); });
     });
 }
 
