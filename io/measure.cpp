@@ -567,9 +567,4 @@ std::optional<ByteCount> Measurer::folder(const std::string& path)
     return total;
 }
 
-bool isFolder(const std::string& path)
-{
-    return S_ISDIR(rootStatus(path).st_mode);
-}
-
 } // namespace tarvix
