@@ -51,7 +51,7 @@ Answer answer(std::string_view value, std::string_view unitName)
     Answer result;
     result.unit = unitNamed(unitName);
     if (!result.unit) {
-        result.problem = "unknown unit " + std::string(unitName);
+        result.problem = "unknown unit " + quotedIfUnsafe(unitName);
         result.hint = unknownUnitHint(unitName);
         return result;
     }
@@ -111,8 +111,13 @@ int convertLines(const Invocation& invocation, const Console& console)
     constexpr std::size_t flushAt = 1 << 16;
     const OutputForm form = formOf(invocation, '\t');
     const bool reports = invocation.shown.empty() && !invocation.json;
-    LineReader lines(console.in);
     std::string text;
+    // What is answered reaches stdout before the program waits for more, so that it works as a
+    // filter between programs that wait for its answers.
+    LineReader lines(console.in, [&] {
+        console.out << text << std::flush;
+        text.clear();
+    });
     int status = 0;
     bool answered = false;
     std::string_view line;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "options.h"
 
+#include "cli/shellquote.h"
 #include "cli/unitnames.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ bool readUnitList(std::string_view list, std::vector<UID>& units, UsageProblem& 
         const std::string_view name = list.substr(start, comma - start);
         const std::optional<UID> named = unitNamed(name);
         if (!named) {
-            problem = {"unknown unit " + std::string(name), unknownUnitHint(name)};
+            problem = {"unknown unit " + quotedIfUnsafe(name), unknownUnitHint(name)};
             return false;
         }
         if (std::find(units.begin(), units.end(), *named) != units.end()) {
@@ -116,8 +117,9 @@ bool setCommand(Invocation& invocation, Command command, UsageProblem& problem)
     return true;
 }
 
-// Problems of options that each read well alone.
-std::string combinationProblem(const Invocation& invocation, bool measuring)
+// Problems of options that each read well alone; measuring is the first option given that only
+// --measure takes, or empty.
+std::string combinationProblem(const Invocation& invocation, std::string_view measuring)
 {
     const std::size_t operands = invocation.operands.size();
     switch (invocation.command) {
@@ -144,8 +146,8 @@ std::string combinationProblem(const Invocation& invocation, bool measuring)
     case Command::Version:
         break;
     }
-    if (measuring && invocation.command != Command::Measure)
-        return "-x and --no-progress apply only to --measure";
+    if (!measuring.empty() && invocation.command != Command::Measure)
+        return std::string(measuring) + " applies only to --measure";
     return {};
 }
 
@@ -161,7 +163,7 @@ std::optional<Invocation> parseArguments(
 {
     Invocation invocation;
     bool optionsEnded = false;
-    bool measuring = false;
+    std::string_view measuring;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
@@ -178,7 +180,7 @@ std::optional<Invocation> parseArguments(
                   return name == o.longName || (!o.shortName.empty() && arg == o.shortName);
               });
         if (spelling == optionSpellings.end() || (name != arg && !spelling->takesValue)) {
-            problem = {"unknown option " + std::string(arg), std::string(usage)};
+            problem = {"unknown option " + quotedIfUnsafe(arg), std::string(usage)};
             return std::nullopt;
         }
         std::string_view value;
@@ -191,7 +193,8 @@ std::optional<Invocation> parseArguments(
             }
             value = args[i];
         }
-        measuring = measuring || spelling->measuring;
+        if (spelling->measuring && measuring.empty())
+            measuring = arg;
         switch (spelling->flag) {
         case Flag::Help:
         case Flag::Version: {
