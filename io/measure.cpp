@@ -272,8 +272,8 @@ private:
     {
         std::unique_lock lock(mutex_);
         if (taken == Taken::Refused) {
-            if (busy_ == 1)
-                return !stopping(); // no other thread will free a handle: one last try alone
+            if (busy_ == 1 && !stopping())
+                return true; // no other thread will free a handle: one last try alone
             pending_.push_back(std::move(folder));
             --busy_;
             ready_.notify_all();
@@ -565,11 +565,6 @@ std::optional<ByteCount> Measurer::folder(const std::string& path)
     for (const ByteCount part : totals)
         total = add(total, part);
     return total;
-}
-
-bool isFolder(const std::string& path)
-{
-    return S_ISDIR(rootStatus(path).st_mode);
 }
 
 } // namespace tarvix

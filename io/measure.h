@@ -107,8 +107,4 @@ private:
     std::atomic<bool> cancelled_{false};
 };
 
-/// Whether path, its links followed, is a folder; throws pathFailure when its status cannot be
-/// read.
-bool isFolder(const std::string& path);
-
 } // namespace tarvix

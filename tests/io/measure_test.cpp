@@ -150,9 +150,17 @@ TEST_F(MeasureTree, AFolderIsWhatALinkPointsTo)
     const std::pair<std::string, bool> rows[]
         = {{at("sub"), true}, {at("to-sub"), true}, {dir.path() + "/", true}, {at("a.txt"), false},
             {at("to-file"), false}, {at("fifo"), false}};
-    for (const auto& [path, folder] : rows)
-        EXPECT_EQ(isFolder(path), folder) << path;
-    EXPECT_EQ(failureText([&] { isFolder(at("dangling")); }),
+    for (const auto& [path, folder] : rows) {
+        bool walked = false;
+        Measurer measurer;
+        measurer.path(path, [&](const std::string& f) {
+            walked = f == path;
+            return ByteCount{0};
+        });
+        EXPECT_EQ(walked, folder) << path;
+    }
+    Measurer measurer;
+    EXPECT_EQ(failureText([&] { measurer.path(at("dangling")); }),
         at("dangling") + ": No such file or directory");
 }
 
