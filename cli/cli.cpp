@@ -111,8 +111,13 @@ int convertLines(const Invocation& invocation, const Console& console)
     constexpr std::size_t flushAt = 1 << 16;
     const OutputForm form = formOf(invocation, '\t');
     const bool reports = invocation.shown.empty() && !invocation.json;
-    LineReader lines(console.in);
     std::string text;
+    // What is answered reaches stdout before the program waits for more, so that it works as a
+    // filter between programs that wait for its answers.
+    LineReader lines(console.in, [&] {
+        console.out << text << std::flush;
+        text.clear();
+    });
     int status = 0;
     bool answered = false;
     std::string_view line;

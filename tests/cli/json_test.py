@@ -4,6 +4,7 @@
 byte counts beyond a JSON number's exact range, JSON Lines, and names that hold any byte."""
 import json
 import os
+import select
 import subprocess
 import sys
 import tempfile
@@ -65,6 +66,19 @@ objects = parsed(out)
 check(status == 1, f"a bad line makes the status 1, not {status}")
 check([o["units"]["KibiByte"] for o in objects] == ["1", "16695300"], f"lines: {objects}")
 check(b"line 2: conversion 1.5" in err, f"stderr: {err!r}")
+
+# A line is answered as it arrives, not when the input ends: a program can talk to it.
+talk = subprocess.Popen([CLI, "-", "--json", "--to", "B"], stdin=subprocess.PIPE,
+                        stdout=subprocess.PIPE)
+for value in ["1 KiB", "2 KiB"]:
+    talk.stdin.write(f"{value}\n".encode())
+    talk.stdin.flush()
+    ready, _, _ = select.select([talk.stdout], [], [], 10)
+    answer = json.loads(talk.stdout.readline()) if ready else None
+    check(answer is not None and answer["value"] + " KiB" == value,
+          f"no answer to {value!r} within 10 s: {answer}")
+talk.stdin.close()
+talk.wait()
 
 # Names with quotes, control characters, valid UTF-8 and bytes that are no UTF-8 at all keep
 # every byte through the escapes; so do the omitted entries.
