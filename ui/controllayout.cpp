@@ -199,17 +199,19 @@ void MainForm::buildControls()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Tarvix"));
-    setFixedSize(clientWidth, clientHeight);
-    setAcceptDrops(true);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.left() + (area.width() - clientWidth) / 2,
-            area.top() + (area.height() - clientHeight) / 2);
-    }
-
     const QFont fieldFont(QStringLiteral("Courier New"), 10);
     QFont headingFont(QStringLiteral("Verdana"), 10);
     headingFont.setBold(true);
+    scale = LayoutScale::of(*this, {font(), fieldFont, headingFont});
+    const QSize clientSize = scale(QSize(clientWidth, clientHeight));
+    setFixedSize(clientSize);
+    setAcceptDrops(true);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.left() + (area.width() - clientSize.width()) / 2,
+            area.top() + (area.height() - clientSize.height()) / 2);
+    }
+
     for (const Row& row : controlTable) {
         QWidget* control = nullptr;
         switch (row.kind) {
@@ -266,7 +268,7 @@ void MainForm::buildControls()
             break;
         }
         }
-        control->setGeometry(row.bounds);
+        control->setGeometry(scale(row.bounds));
     }
 }
 

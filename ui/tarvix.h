@@ -4,6 +4,7 @@
 #include "core/conversion.h"
 #include "core/units.h"
 #include "io/measure.h"
+#include "ui/layoutscale.h"
 
 #include <QObject>
 #include <QString>
@@ -168,6 +169,7 @@ private:
 
     void buildControls();
 
+    LayoutScale scale{1.0}; // of every place and size, for the fonts' DPI; set by buildControls
     bool conversionGuard = false; // set while convertField runs
 };
 
