@@ -164,8 +164,22 @@ std::string omissionText(const Omission& omission)
         + shellQuoted(omission.path) + ": " + systemErrorText(omission.error);
 }
 
-std::string jsonMeasureInput(
-    std::span<const std::string> paths, std::uint64_t files, std::span<const Omission> omissions)
+// As the options name them.
+std::string_view measureName(Measure measure)
+{
+    switch (measure) {
+    case Measure::LinksOnce:
+        return "links-once";
+    case Measure::DiskUse:
+        return "disk-use";
+    case Measure::Lengths:
+        break;
+    }
+    return "lengths";
+}
+
+std::string jsonMeasureInput(std::span<const std::string> paths, Measure measure,
+    std::uint64_t files, std::span<const Omission> omissions)
 {
     std::string members = "\"paths\":[";
     for (const std::string& path : paths) {
@@ -173,7 +187,11 @@ std::string jsonMeasureInput(
             members += ',';
         appendJsonString(members, path);
     }
-    members.append("],\"files\":").append(std::to_string(files)).append(",\"omitted\":[");
+    members.append("],\"measure\":\"")
+        .append(measureName(measure))
+        .append("\",\"files\":")
+        .append(std::to_string(files))
+        .append(",\"omitted\":[");
     for (const Omission& omission : omissions) {
         if (&omission != &omissions.front())
             members += ',';
@@ -195,6 +213,7 @@ int measure(const Invocation& invocation, const Console& console)
     ProgressLine* progress = nullptr; // lives while the walk runs, the only time omissions come
     MeasureOptions options;
     options.oneFileSystem = invocation.oneFileSystem;
+    options.measure = invocation.measure;
     options.omitted = [&](const Omission& omission) {
         omissions.push_back(omission);
         progress->message(omissionText(omission));
@@ -221,7 +240,7 @@ int measure(const Invocation& invocation, const Console& console)
     std::string text;
     const std::string count = decimalText(total.value_or(0));
     appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'),
-        jsonMeasureInput(paths, measurer.filesCounted(), omissions));
+        jsonMeasureInput(paths, invocation.measure, measurer.filesCounted(), omissions));
     console.out << text;
     return omissions.empty() ? 0 : 1;
 }

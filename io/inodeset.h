@@ -10,7 +10,7 @@
 namespace tarvix {
 
 /// Files and folders by device and inode, for measures that count each once. Any number of
-/// threads may use it at once; each entry costs 16 bytes and about as much again in free slots.
+/// threads may use it at once; each inode costs 8 bytes and about as much again in free slots.
 class InodeSet {
 public:
     /// Adds the inode; false when it was there already.
@@ -18,22 +18,24 @@ public:
     bool contains(dev_t device, ino_t inode) const;
 
 private:
-    struct Key {
-        std::uint64_t device;
-        std::uint64_t inode;
-        bool operator==(const Key&) const = default;
+    // The inodes of one device: open addressing with linear probing, where 0 marks a free slot,
+    // so inode 0, which some file systems give, is kept apart.
+    struct Table {
+        dev_t device;
+        std::vector<std::uint64_t> slots;
+        std::size_t used = 0;
+        bool holdsZero = false;
     };
     // Threads that meet a linked file at the same moment seldom wait for one another.
     struct Shard {
         mutable std::mutex mutex;
-        std::vector<Key> slots; // open addressing, linear probing
-        std::size_t used = 0;
+        std::vector<Table> tables; // one for each device met, most often a single one
     };
     static constexpr int shardBits = 4;
 
-    static std::uint64_t hash(const Key& key) noexcept;
-    static std::size_t find(const std::vector<Key>& slots, const Key& key, std::uint64_t hash);
-    static void grow(Shard& shard);
+    static std::uint64_t hash(std::uint64_t inode) noexcept;
+    static std::size_t find(const std::vector<std::uint64_t>& slots, std::uint64_t inode);
+    static void grow(Table& table);
 
     std::array<Shard, std::size_t{1} << shardBits> shards_;
 };

@@ -220,6 +220,12 @@ const CliCase runs[] = {
         "tarvix-cli: --units and --measure exclude each other\n" + usageHint, 2},
     {"OneFileSystemWithoutMeasure", {"1", "KiB", "--one-file-system", "-x"}, "", "",
         "tarvix-cli: --one-file-system applies only to --measure\n" + usageHint, 2},
+    {"DiskUseWithoutMeasure", {"1", "KiB", "--disk-use"}, "", "",
+        "tarvix-cli: --disk-use applies only to --measure\n" + usageHint, 2},
+    {"TwoMeasures", {"--measure", "--links-once", ".", "--disk-use"}, "", "",
+        "tarvix-cli: --links-once and --disk-use exclude each other\n"
+        "tarvix-cli: --disk-use counts each file once by itself\n",
+        2},
     {"NoProgressWithoutMeasure", {"--no-progress", "-"}, "", "",
         "tarvix-cli: --no-progress applies only to --measure\n" + usageHint, 2},
 

@@ -28,7 +28,7 @@ TEST(InodeSet, EachInodeIsNewExactlyOnceWhateverTheThreads)
             });
     }
     EXPECT_EQ(added, 2 * inodes);
-    EXPECT_TRUE(set.contains(2, 0));
+    EXPECT_TRUE(set.contains(2, 0)); // inode 0 included
     EXPECT_TRUE(set.contains(1, (inodes - 1) * 4096));
     EXPECT_FALSE(set.contains(1, 4095));
     EXPECT_FALSE(set.contains(3, 0));
