@@ -19,9 +19,9 @@ namespace tarvix {
 class LayoutScale {
 public:
     /// The scale for window on its screen now, showing fonts: as much as the DPI grew, or as the
-    /// most grown of the fonts, which come in whole pixel sizes (10 points are 13.3 pixels at 96
-    /// dots per inch, but 17 at 120). Never below 1: at fewer dots per inch the texts only shrink
-    /// inside their room, while a shrunk field would lose more of it to its fixed frame.
+    /// most grown of the fonts where they come in whole pixel sizes (10 points, 16.7 pixels at
+    /// 120 dots per inch, come out as 17). Never below 1: at fewer dots per inch the texts only
+    /// shrink inside their room, while a shrunk field would lose more of it to its fixed frame.
     static LayoutScale of(const QWidget& window, std::initializer_list<QFont> fonts)
     {
         const double dpi = window.logicalDpiY();
