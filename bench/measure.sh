@@ -3,7 +3,8 @@
 # Times `tarvix-cli --measure` against `du -sb` on a tree of about 300,000 files in 20,000
 # folders, on 2 cores and on all of them, warm and (where the cache can be dropped) cold, and on a
 # tree of folder chains 500 deep, after checking that it counts what find counts, also with only
-# 16 file descriptors. Usage: bench/measure.sh PATH-TO-tarvix-cli [PAIRS] [COLD-PAIRS]
+# 16 file descriptors; and `tarvix-cli --measure --disk-use` against `du -s -B1` on the same
+# tree with hard links. Usage: bench/measure.sh PATH-TO-tarvix-cli [PAIRS] [COLD-PAIRS]
 set -euo pipefail
 
 cli=$(realpath "$1")
@@ -70,6 +71,19 @@ for chain in range(chains):
 PYTHON
 }
 
+# add_links DIR: every tenth file of DIR gets two more names, one beside it and one in another
+# folder.
+add_links() {
+    python3 - "$1" <<'PYTHON'
+import os, sys
+files = sorted(os.path.join(top, name) for top, _, names in os.walk(sys.argv[1])
+               for name in names if name.startswith("file"))
+for i in range(0, len(files), 10):
+    os.link(files[i], files[i] + ".same")
+    os.link(files[i], files[(i + 15) % len(files)] + ".across")
+PYTHON
+}
+
 # What tarvix-cli prints in its Byte line.
 measured() {
     { "$@" 2>/dev/null || true; } | awk '/^Bytes:/ {print $2}'
@@ -81,6 +95,19 @@ measured() {
 find_sum() {
     { find "$1" ! -type d -printf '%s\n' 2>/dev/null || true; } | awk '{s += $1} END {printf "%.0f\n", s}'
 }
+
+# Each file once by its length, and the space on disk, as --links-once and --disk-use count.
+distinct_sum() {
+    { find "$1" ! -type d -printf '%D %i %s\n' 2>/dev/null || true; } | sort -u |
+        awk '{s += $3} END {printf "%.0f\n", s}'
+}
+disk_use() {
+    { du -s -B1 "$1" 2>/dev/null || true; } | cut -f1
+}
+
+# The options of the two commands that compare() times.
+ours_options=()
+du_options=-sb
 
 # Run before each timed run: nothing, or dropping the page cache for a cold run.
 before_run=:
@@ -112,26 +139,27 @@ compare() {
     shift 4
     rm -f "$work/ours" "$work/du"
     for ((i = -1; i < pairs; i++)); do
-        run_timed "$work/ours" "$@" "$cli" --measure "$dir"
-        run_timed "$work/du" "$@" du -sb "$dir"
+        run_timed "$work/ours" "$@" "$cli" --measure "${ours_options[@]}" "$dir"
+        run_timed "$work/du" "$@" du $du_options "$dir"
     done
     sed -i 1d "$work/ours" "$work/du"
     local ours du ratio
     ours=$(cut -d' ' -f1 "$work/ours" | median)
     du=$(cut -d' ' -f1 "$work/du" | median)
     ratio=$(awk -v a="$ours" -v b="$du" 'BEGIN {printf "%.3f", a / b}')
-    printf '%-22s pairs (tarvix-cli/du -sb, seconds): %s\n' "$label" \
+    printf '%-22s pairs (tarvix-cli/du %s, seconds): %s\n' "$label" "$du_options" \
         "$(paste -d/ <(cut -d' ' -f1 "$work/ours") <(cut -d' ' -f1 "$work/du") | tr '\n' ' ')"
-    printf '%-22s tarvix-cli %ss  du -sb %ss  ratio %s (median of %d pairs; goal %s: %s)\n' \
-        "$label" "$ours" "$du" "$ratio" "$pairs" "$goal" \
+    printf '%-22s tarvix-cli %ss  du %s %ss  ratio %s (median of %d pairs; goal %s: %s)\n' \
+        "$label" "$ours" "$du_options" "$du" "$ratio" "$pairs" "$goal" \
         "$(awk -v r="$ratio" -v g="$goal" 'BEGIN {print (r <= g) ? "met" : "MISSED"}')"
-    printf '%-22s peak memory: tarvix-cli %s KiB, du -sb %s KiB\n' "$label" \
-        "$(cut -d' ' -f2 "$work/ours" | sort -n | tail -1)" \
+    printf '%-22s peak memory: tarvix-cli %s KiB, du %s %s KiB\n' "$label" \
+        "$(cut -d' ' -f2 "$work/ours" | sort -n | tail -1)" "$du_options" \
         "$(cut -d' ' -f2 "$work/du" | sort -n | tail -1)"
 }
 
+# peak DIR [OPTION...]: the peak memory of one measure of DIR, in KiB.
 peak() {
-    /usr/bin/time -f %M -o "$work/mem" "$cli" --measure "$1" >/dev/null 2>&1 || true
+    /usr/bin/time -f %M -o "$work/mem" "$cli" --measure "${@:2}" "$1" >/dev/null 2>&1 || true
     tail -n 1 "$work/mem"
 }
 
@@ -139,7 +167,9 @@ echo "Making the trees in $work ..."
 make_tree "$work/big" 20 20 50
 make_tree "$work/small" 20 10 10
 make_deep "$work/deep" 20 500
-for tree in big deep; do
+make_tree "$work/linked" 20 20 50
+add_links "$work/linked"
+for tree in big deep linked; do
     echo "$tree tree: $(find "$work/$tree" -type f | wc -l) files in" \
         "$(find "$work/$tree" -type d | wc -l) folders"
 done
@@ -161,6 +191,17 @@ if [[ $limited != $(find_sum "$work/big") ]]; then
 fi
 echo "big tree under ulimit -n 16: $limited bytes (the full total)"
 
+for check in "--links-once distinct_sum" "--disk-use disk_use"; do
+    set -- $check
+    ours=$(measured "$cli" --measure "$1" "$work/linked")
+    theirs=$($2 "$work/linked")
+    if [[ $ours != "$theirs" ]]; then
+        echo "MISMATCH on the linked tree with $1: tarvix-cli $ours, $2 $theirs" >&2
+        exit 1
+    fi
+    echo "linked tree $1: $ours bytes (tarvix-cli and $2 agree)"
+done
+
 compare "2 cores" 0.6 "$work/big" "$pairs" taskset -c 0,1
 compare "all $cores cores" 0.25 "$work/big" "$pairs"
 compare "deep, 2 cores" 0.6 "$work/deep" "$pairs" taskset -c 0,1
@@ -171,6 +212,17 @@ if [[ $(id -u) == 0 ]] && (drop_caches) 2>/dev/null; then
 else
     echo "cold, 2 cores: skipped, the page cache cannot be dropped here (needs root)"
 fi
+
+ours_options=(--disk-use) du_options="-s -B1"
+compare "disk use, 2 cores" 0.6 "$work/linked" "$pairs" taskset -c 0,1
+ours_options=() du_options=-sb
+
+lengths=$(peak "$work/linked")
+disk=$(peak "$work/linked" --disk-use)
+verdict=met
+((disk - lengths <= 4096)) || verdict=MISSED
+echo "peak memory on the linked tree: lengths $lengths KiB, --disk-use $disk KiB," \
+    "difference $((disk - lengths)) KiB (goal 4096 KiB: $verdict)"
 
 big=$(peak "$work/big")
 small=$(peak "$work/small")

@@ -51,7 +51,7 @@ Answer answer(std::string_view value, std::string_view unitName)
     Answer result;
     result.unit = unitNamed(unitName);
     if (!result.unit) {
-        result.problem = "unknown unit " + std::string(unitName);
+        result.problem = "unknown unit " + quotedIfUnsafe(unitName);
         result.hint = unknownUnitHint(unitName);
         return result;
     }
@@ -111,8 +111,13 @@ int convertLines(const Invocation& invocation, const Console& console)
     constexpr std::size_t flushAt = 1 << 16;
     const OutputForm form = formOf(invocation, '\t');
     const bool reports = invocation.shown.empty() && !invocation.json;
-    LineReader lines(console.in);
     std::string text;
+    // What is answered reaches stdout before the program waits for more, so that it works as a
+    // filter between programs that wait for its answers.
+    LineReader lines(console.in, [&] {
+        console.out << text << std::flush;
+        text.clear();
+    });
     int status = 0;
     bool answered = false;
     std::string_view line;
@@ -159,8 +164,22 @@ std::string omissionText(const Omission& omission)
         + shellQuoted(omission.path) + ": " + systemErrorText(omission.error);
 }
 
-std::string jsonMeasureInput(
-    std::span<const std::string> paths, std::uint64_t files, std::span<const Omission> omissions)
+// As the options name them.
+std::string_view measureName(Measure measure)
+{
+    switch (measure) {
+    case Measure::LinksOnce:
+        return "links-once";
+    case Measure::DiskUse:
+        return "disk-use";
+    case Measure::Lengths:
+        break;
+    }
+    return "lengths";
+}
+
+std::string jsonMeasureInput(std::span<const std::string> paths, Measure measure,
+    std::uint64_t files, std::span<const Omission> omissions)
 {
     std::string members = "\"paths\":[";
     for (const std::string& path : paths) {
@@ -168,7 +187,11 @@ std::string jsonMeasureInput(
             members += ',';
         appendJsonString(members, path);
     }
-    members.append("],\"files\":").append(std::to_string(files)).append(",\"omitted\":[");
+    members.append("],\"measure\":\"")
+        .append(measureName(measure))
+        .append("\",\"files\":")
+        .append(std::to_string(files))
+        .append(",\"omitted\":[");
     for (const Omission& omission : omissions) {
         if (&omission != &omissions.front())
             members += ',';
@@ -187,33 +210,37 @@ int measure(const Invocation& invocation, const Console& console)
 {
     const std::vector<std::string> paths(invocation.operands.begin(), invocation.operands.end());
     std::vector<Omission> omissions;
-    std::optional<ProgressLine> progress;
+    ProgressLine* progress = nullptr; // lives while the walk runs, the only time omissions come
     MeasureOptions options;
     options.oneFileSystem = invocation.oneFileSystem;
+    options.measure = invocation.measure;
     options.omitted = [&](const Omission& omission) {
         omissions.push_back(omission);
         progress->message(omissionText(omission));
     };
     Measurer measurer(std::move(options));
-    progress.emplace(console.err, measurer, console.errIsTerminal && invocation.progress);
     std::optional<ByteCount> total;
-    try {
-        total = measurer.paths(paths);
-    } catch (const PathFailure& failure) {
-        progress.reset();
-        printMessage(
-            console.err, quotedIfUnsafe(failure.path()) + ": " + systemErrorText(failure.error()));
-        return 1;
-    } catch (const Failure& failure) {
-        progress.reset();
-        printMessage(console.err, failure.what());
+    std::string failure;
+    {
+        ProgressLine line(console.err, measurer, console.errIsTerminal && invocation.progress);
+        progress = &line;
+        try {
+            total = measurer.paths(paths);
+        } catch (const PathFailure& pathFailure) {
+            failure
+                = quotedIfUnsafe(pathFailure.path()) + ": " + systemErrorText(pathFailure.error());
+        } catch (const Failure& otherFailure) {
+            failure = otherFailure.what();
+        }
+    }
+    if (!failure.empty()) {
+        printMessage(console.err, failure);
         return 1;
     }
-    progress.reset();
     std::string text;
     const std::string count = decimalText(total.value_or(0));
     appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'),
-        jsonMeasureInput(paths, measurer.filesCounted(), omissions));
+        jsonMeasureInput(paths, invocation.measure, measurer.filesCounted(), omissions));
     console.out << text;
     return omissions.empty() ? 0 : 1;
 }

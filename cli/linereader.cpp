@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cstring>
 #include <istream>
+#include <utility>
 
 namespace tarvix {
 
-LineReader::LineReader(std::istream& in)
+LineReader::LineReader(std::istream& in, std::function<void()> beforeWaiting)
     : source_(in.rdbuf())
+    , beforeWaiting_(std::move(beforeWaiting))
     , buffer_(1 << 16)
 {
 }
@@ -39,9 +41,13 @@ bool LineReader::next(std::string_view& line)
         searched = end_;
         if (end_ == buffer_.size())
             buffer_.resize(buffer_.size() * 2);
-        const std::streamsize got = source_ ? source_->sgetn(buffer_.data() + end_,
-                                        static_cast<std::streamsize>(buffer_.size() - end_))
-                                            : 0;
+        if (source_ && source_->in_avail() <= 0)
+            beforeWaiting_();
+        // A read of the stream's own buffer's worth takes what one read of the file gives.
+        const std::streamsize got = !source_ || source_->sgetc() == std::char_traits<char>::eof()
+            ? 0
+            : source_->sgetn(buffer_.data() + end_,
+                std::min(source_->in_avail(), static_cast<std::streamsize>(buffer_.size() - end_)));
         if (got <= 0)
             exhausted_ = true;
         else

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "options.h"
 
+#include "cli/shellquote.h"
 #include "cli/unitnames.h"
 
 #include <algorithm>
@@ -16,7 +17,8 @@ constexpr std::string_view usage
 constexpr std::string_view help
     = R"(usage: tarvix-cli [--to UNIT[,UNIT...]] [--json] [--] VALUE UNIT
        tarvix-cli [--to UNIT[,UNIT...]] [--json] -
-       tarvix-cli --measure [-x] [--no-progress] [--to UNIT[,UNIT...]] [--json] [--] PATH...
+       tarvix-cli --measure [--links-once | --disk-use] [-x] [--no-progress]
+                  [--to UNIT[,UNIT...]] [--json] [--] PATH...
        tarvix-cli --units | --help | --version
 
 Prints the 28-line report of VALUE read in UNIT: what the Tarvix window shows once VALUE is
@@ -33,14 +35,27 @@ With -, reads lines "VALUE UNIT" from standard input and answers each in turn: r
 blank line between them, with --to one line of tab-separated texts, with --json one object a
 line. A line that cannot be read is named on stderr with its number; the others are answered.
 
-With --measure, prints the report of the total size of the PATHs instead: what the window
-shows once they are dropped on it. A folder counts every file at every depth below it, hidden
-ones included; links below it count as themselves and are never followed. No file is opened.
+With --measure, prints the report of the total size of the PATHs instead. A PATH that is a
+link counts as what it points to; a folder counts what is at every depth below it, hidden
+entries included; links below it count as themselves and are never followed. No file is
+opened. The size is one of three measures, each the same number as a command gives:
+  (default)      the length of every entry but folders, each time it is reached: what the
+                 window shows once the PATHs are dropped on it
+                 find -H PATH... ! -type d -printf '%s\n' | paste -sd+ | bc
+  --links-once   the same, but a file reached through several names or PATHs counts once
+                 find -H PATH... ! -type d -printf '%D %i %s\n' | sort -u |
+                 cut -d' ' -f 3 | paste -sd+ | bc
+  --disk-use     the space on disk of every entry, folders included, each file and folder
+                 once; a sparse file counts what it takes, not its length
+                 du -s -c -D -B1 PATH... | tail -n 1
+With -x, find takes -xdev and du takes -x.
 
 Options:
   --to UNIT[,UNIT...]      print only these units' texts, one a line, in this order
   --json                   print one JSON object: the input, "bytes" and every unit's text
   --measure                measure the PATHs; what cannot be read is named on stderr
+  --links-once             with --measure, count a file of several names once
+  --disk-use               with --measure, count the space on disk, as du does
   -x, --one-file-system    with --measure, enter no folder on another file system
   --no-progress            with --measure, show no progress line on a terminal
   --units                  list every unit with its spellings and its size in bytes
@@ -60,6 +75,8 @@ enum class Flag : std::uint8_t {
     Measure,
     To,
     Json,
+    LinksOnce,
+    DiskUse,
     OneFileSystem,
     NoProgress
 };
@@ -79,6 +96,8 @@ constexpr std::array optionSpellings{
     OptionSpelling{"--measure", "", Flag::Measure, false, false},
     OptionSpelling{"--to", "", Flag::To, true, false},
     OptionSpelling{"--json", "", Flag::Json, false, false},
+    OptionSpelling{"--links-once", "", Flag::LinksOnce, false, true},
+    OptionSpelling{"--disk-use", "", Flag::DiskUse, false, true},
     OptionSpelling{"--one-file-system", "-x", Flag::OneFileSystem, false, true},
     OptionSpelling{"--no-progress", "", Flag::NoProgress, false, true},
 };
@@ -91,7 +110,7 @@ bool readUnitList(std::string_view list, std::vector<UID>& units, UsageProblem& 
         const std::string_view name = list.substr(start, comma - start);
         const std::optional<UID> named = unitNamed(name);
         if (!named) {
-            problem = {"unknown unit " + std::string(name), unknownUnitHint(name)};
+            problem = {"unknown unit " + quotedIfUnsafe(name), unknownUnitHint(name)};
             return false;
         }
         if (std::find(units.begin(), units.end(), *named) != units.end()) {
@@ -116,8 +135,20 @@ bool setCommand(Invocation& invocation, Command command, UsageProblem& problem)
     return true;
 }
 
-// Problems of options that each read well alone.
-std::string combinationProblem(const Invocation& invocation, bool measuring)
+bool setMeasure(Invocation& invocation, Measure measure, UsageProblem& problem)
+{
+    if (invocation.measure != Measure::Lengths && invocation.measure != measure) {
+        problem = {"--links-once and --disk-use exclude each other",
+            "--disk-use counts each file once by itself"};
+        return false;
+    }
+    invocation.measure = measure;
+    return true;
+}
+
+// Problems of options that each read well alone; measuring is the first option given that only
+// --measure takes, or empty.
+std::string combinationProblem(const Invocation& invocation, std::string_view measuring)
 {
     const std::size_t operands = invocation.operands.size();
     switch (invocation.command) {
@@ -144,8 +175,8 @@ std::string combinationProblem(const Invocation& invocation, bool measuring)
     case Command::Version:
         break;
     }
-    if (measuring && invocation.command != Command::Measure)
-        return "-x and --no-progress apply only to --measure";
+    if (!measuring.empty() && invocation.command != Command::Measure)
+        return std::string(measuring) + " applies only to --measure";
     return {};
 }
 
@@ -161,7 +192,7 @@ std::optional<Invocation> parseArguments(
 {
     Invocation invocation;
     bool optionsEnded = false;
-    bool measuring = false;
+    std::string_view measuring;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
@@ -178,7 +209,7 @@ std::optional<Invocation> parseArguments(
                   return name == o.longName || (!o.shortName.empty() && arg == o.shortName);
               });
         if (spelling == optionSpellings.end() || (name != arg && !spelling->takesValue)) {
-            problem = {"unknown option " + std::string(arg), std::string(usage)};
+            problem = {"unknown option " + quotedIfUnsafe(arg), std::string(usage)};
             return std::nullopt;
         }
         std::string_view value;
@@ -191,7 +222,8 @@ std::optional<Invocation> parseArguments(
             }
             value = args[i];
         }
-        measuring = measuring || spelling->measuring;
+        if (spelling->measuring && measuring.empty())
+            measuring = arg;
         switch (spelling->flag) {
         case Flag::Help:
         case Flag::Version: {
@@ -213,6 +245,13 @@ std::optional<Invocation> parseArguments(
             break;
         case Flag::Json:
             invocation.json = true;
+            break;
+        case Flag::LinksOnce:
+        case Flag::DiskUse:
+            if (!setMeasure(invocation,
+                    spelling->flag == Flag::DiskUse ? Measure::DiskUse : Measure::LinksOnce,
+                    problem))
+                return std::nullopt;
             break;
         case Flag::OneFileSystem:
             invocation.oneFileSystem = true;

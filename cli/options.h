@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/units.h"
+#include "io/measure.h"
 
 #include <optional>
 #include <span>
@@ -19,6 +20,7 @@ struct Invocation {
     std::vector<std::string_view> operands;
     std::vector<UID> shown; // --to, in the order given; empty: the whole report
     bool json = false;
+    Measure measure = Measure::Lengths;
     bool oneFileSystem = false;
     bool progress = true;
 };

@@ -46,8 +46,11 @@ std::optional<std::string> splitAtUnit(std::string_view value)
     const std::size_t end = value.find_first_not_of("0123456789.+-eE");
     if (end == 0 || end == std::string_view::npos)
         return std::nullopt;
+    const std::size_t nameStart = value.find_first_not_of(' ', end);
+    if (nameStart == std::string_view::npos)
+        return std::nullopt;
     const std::string_view number = value.substr(0, end);
-    const std::string_view name = value.substr(value.find_first_not_of(' ', end));
+    const std::string_view name = value.substr(nameStart);
     const std::optional<UID> named = unitNamed(name);
     if (!named || !reads(*named, number))
         return std::nullopt;
@@ -63,6 +66,9 @@ std::string conversionHint(UID id, std::string_view value, std::string_view fail
     const UID fractional = id == UID::Bit ? UID::KibiBit : UID::KibiByte;
     if (failure.starts_with("Error: overflow"))
         return "a quantity holds at most 18446744073709551615 bytes (16777216 TiB less one byte)";
+    if (value == "-")
+        return "- alone reads lines of VALUE UNIT from standard input, as in: tarvix-cli - --to "
+            + name;
     if (value.starts_with('-'))
         return "a quantity cannot be negative";
     if (const std::size_t first = value.find_first_not_of(" \t"),

@@ -2,6 +2,7 @@
 #include "measure.h"
 
 #include "pathjoin.h"
+#include "reachedinodes.h"
 #include "systemerror.h"
 
 #include <algorithm>
@@ -37,11 +38,27 @@ unsigned defaultThreads()
     return std::clamp(2 * usableCpus(), 16U, 32U);
 }
 
+Failure overflow()
+{
+    return Failure("Error: overflow: the total is 2^64 bytes or more");
+}
+
 ByteCount add(ByteCount total, ByteCount size)
 {
     if (__builtin_add_overflow(total, size, &total))
-        throw Failure("Error: overflow: the total is 2^64 bytes or more");
+        throw overflow();
     return total;
+}
+
+// What one entry adds under measure: its length, folders none; or the blocks it takes on disk.
+ByteCount sizeOf(const struct stat& status, Measure measure)
+{
+    if (measure != Measure::DiskUse)
+        return S_ISDIR(status.st_mode) ? 0 : static_cast<ByteCount>(status.st_size);
+    ByteCount bytes = 0;
+    if (__builtin_mul_overflow(static_cast<ByteCount>(status.st_blocks), ByteCount{512}, &bytes))
+        throw overflow();
+    return bytes;
 }
 
 // A folder to list. It keeps its parent alive, so it can be reached from the nearest folder of
@@ -49,6 +66,9 @@ ByteCount add(ByteCount total, ByteCount size)
 struct Folder {
     std::shared_ptr<const Folder> parent; // none for the walked folder itself
     std::string name; // in its parent; the walked folder's path as given
+    // Known when its status was read on the way to it.
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
 std::string pathOf(const Folder& folder)
@@ -179,21 +199,33 @@ int openFolder(int base, std::string_view relative, std::size_t follow)
 // subfolder of the folder it listed and leaves the others to whichever thread is free.
 class Walk {
 public:
-    Walk(const MeasureOptions& options, const std::atomic<bool>& cancelled,
+    // reached: what the import counted so far, for a measure that counts each inode once.
+    Walk(const MeasureOptions& options, ReachedInodes* reached, const std::atomic<bool>& cancelled,
         std::atomic<std::uint64_t>& files, std::atomic<ByteCount>& bytes, const std::string& root)
         : options_(options)
+        , reached_(reached)
+        , statsFolders_(options.oneFileSystem || reached)
         , cancelled_(cancelled)
         , files_(files)
         , bytes_(bytes)
-        , root_(std::make_shared<const Folder>(Folder{nullptr, root}))
     {
-        pending_.push_back(root_);
-        if (options_.oneFileSystem) {
-            struct stat status;
-            if (::stat(root.c_str(), &status) == 0)
-                device_ = status.st_dev;
+        Folder folder{nullptr, root};
+        struct stat status;
+        if (statsFolders_ && ::stat(root.c_str(), &status) == 0) {
+            device_ = status.st_dev;
+            folder.device = status.st_dev;
+            folder.inode = status.st_ino;
+            if (reached_ && !reached_->firstReach(status))
+                return; // counted whole before
+            ownBytes_ = sizeOf(status, options_.measure);
+            bytes_.fetch_add(ownBytes_, std::memory_order_relaxed);
         }
+        root_ = std::make_shared<const Folder>(std::move(folder));
+        pending_.push_back(root_);
     }
+
+    // What the walked folder itself counts.
+    ByteCount ownBytes() const noexcept { return ownBytes_; }
 
     // The body of every walking thread; adds the bytes it counted to total.
     void run(ByteCount& total) noexcept
@@ -240,8 +272,8 @@ private:
     {
         std::unique_lock lock(mutex_);
         if (taken == Taken::Refused) {
-            if (busy_ == 1)
-                return !stopping(); // no other thread will free a handle: one last try alone
+            if (busy_ == 1 && !stopping())
+                return true; // no other thread will free a handle: one last try alone
             pending_.push_back(std::move(folder));
             --busy_;
             ready_.notify_all();
@@ -290,7 +322,7 @@ private:
         if (fd.get() < 0) {
             if ((errno == EMFILE || errno == ENFILE) && !lastTry)
                 return Taken::Refused;
-            omit(Omission::Kind::Unlistable, *folder, errno);
+            unlisted(*folder, errno);
             return Taken::Listed;
         }
         Tally here;
@@ -299,7 +331,7 @@ private:
             const ssize_t got = ::getdents64(fd.get(), batch.bytes, sizeof batch.bytes);
             if (got <= 0) {
                 if (got < 0)
-                    omit(Omission::Kind::Unlistable, *folder, errno);
+                    unlisted(*folder, errno);
                 break;
             }
             for (ssize_t at = 0; at < got && !stopping();) {
@@ -361,24 +393,25 @@ private:
         const char* name = entry.d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             return;
-        // A folder's own size is never counted, so the entry's type is all it needs.
-        bool isFolder = entry.d_type == DT_DIR;
-        if (!isFolder || options_.oneFileSystem) {
-            struct stat status;
-            if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-                const int error = errno; // before the path is formed
-                return omit(Omission::Kind::Unexaminable, joinPath(pathOf(*folder), name), error);
-            }
-            isFolder = S_ISDIR(status.st_mode);
-            if (isFolder && options_.oneFileSystem && status.st_dev != device_)
-                return;
-            if (!isFolder) {
-                ++here.files;
-                here.bytes = add(here.bytes, static_cast<ByteCount>(status.st_size));
-            }
+        // Where a folder's own status counts for nothing, the entry's type is all it needs.
+        if (entry.d_type == DT_DIR && !statsFolders_)
+            return found.push_back(std::make_shared<const Folder>(Folder{folder, name}));
+        struct stat status;
+        if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int error = errno; // before the path is formed
+            return omit(Omission::Kind::Unexaminable, joinPath(pathOf(*folder), name), error);
         }
+        const bool isFolder = S_ISDIR(status.st_mode);
+        if (isFolder && options_.oneFileSystem && status.st_dev != device_)
+            return;
+        if (reached_ && !reached_->firstReach(status))
+            return;
+        here.bytes = add(here.bytes, sizeOf(status, options_.measure));
         if (isFolder)
-            found.push_back(std::make_shared<const Folder>(Folder{folder, name}));
+            found.push_back(
+                std::make_shared<const Folder>(Folder{folder, name, status.st_dev, status.st_ino}));
+        else
+            ++here.files;
     }
 
     // Publishes what one folder counted so far.
@@ -390,10 +423,12 @@ private:
         here = {};
     }
 
-    void omit(Omission::Kind kind, const Folder& folder, int error)
+    void unlisted(const Folder& folder, int error)
     {
+        if (reached_)
+            reached_->unlisted(folder.device, folder.inode);
         if (options_.omitted)
-            omit(kind, pathOf(folder), error);
+            omit(Omission::Kind::Unlistable, pathOf(folder), error);
     }
 
     void omit(Omission::Kind kind, const std::string& path, int error)
@@ -414,11 +449,14 @@ private:
     }
 
     const MeasureOptions& options_;
+    ReachedInodes* const reached_;
+    const bool statsFolders_; // the status of every folder found is read
     const std::atomic<bool>& cancelled_;
     std::atomic<std::uint64_t>& files_;
     std::atomic<ByteCount>& bytes_;
-    const std::shared_ptr<const Folder> root_;
-    dev_t device_ = 0; // the walked folder's, when the walk keeps to one file system
+    std::shared_ptr<const Folder> root_;
+    dev_t device_ = 0; // the walked folder's, when its folders' status is read
+    ByteCount ownBytes_ = 0;
 
     // Set on the first failure on any thread, so that every thread stops at once.
     std::atomic<bool> stopped_ = false;
@@ -445,8 +483,13 @@ struct stat rootStatus(const std::string& path)
 
 Measurer::Measurer(MeasureOptions options)
     : options_(std::move(options))
+    , reached_(options_.measure == Measure::Lengths
+              ? nullptr
+              : std::make_unique<ReachedInodes>(options_.oneFileSystem))
 {
 }
+
+Measurer::~Measurer() = default;
 
 std::optional<ByteCount> Measurer::files(std::span<const std::string> paths)
 {
@@ -454,7 +497,7 @@ std::optional<ByteCount> Measurer::files(std::span<const std::string> paths)
     for (const std::string& path : paths) {
         if (cancelled())
             return std::nullopt;
-        total = add(total, countFile(static_cast<ByteCount>(rootStatus(path).st_size)));
+        total = add(total, countFile(path, rootStatus(path)));
     }
     if (cancelled())
         return std::nullopt;
@@ -483,11 +526,14 @@ std::optional<ByteCount> Measurer::path(const std::string& path, const Step& mea
     const struct stat status = rootStatus(path);
     if (S_ISDIR(status.st_mode))
         return measureFolder ? measureFolder(path) : folder(path);
-    return countFile(static_cast<ByteCount>(status.st_size));
+    return countFile(path, status);
 }
 
-ByteCount Measurer::countFile(ByteCount size) noexcept
+ByteCount Measurer::countFile(const std::string& path, const struct stat& status)
 {
+    if (reached_ && !reached_->firstDropped(path, status))
+        return 0;
+    const ByteCount size = sizeOf(status, options_.measure);
     files_.fetch_add(1, std::memory_order_relaxed);
     bytes_.fetch_add(size, std::memory_order_relaxed);
     return size;
@@ -497,7 +543,7 @@ std::optional<ByteCount> Measurer::folder(const std::string& path)
 {
     if (cancelled())
         return std::nullopt;
-    Walk walk(options_, cancelled_, files_, bytes_, path);
+    Walk walk(options_, reached_.get(), cancelled_, files_, bytes_, path);
     const unsigned threads = options_.threads != 0 ? options_.threads : defaultThreads();
     std::vector<ByteCount> totals(threads, 0);
     {
@@ -515,15 +561,10 @@ std::optional<ByteCount> Measurer::folder(const std::string& path)
     walk.rethrow();
     if (cancelled())
         return std::nullopt;
-    ByteCount total = 0;
+    ByteCount total = walk.ownBytes();
     for (const ByteCount part : totals)
         total = add(total, part);
     return total;
-}
-
-bool isFolder(const std::string& path)
-{
-    return S_ISDIR(rootStatus(path).st_mode);
 }
 
 } // namespace tarvix

@@ -6,12 +6,17 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace tarvix {
+
+class ReachedInodes;
 
 /// Something a walk had to leave out; it counts as absent.
 struct Omission {
@@ -22,6 +27,13 @@ struct Omission {
     Kind kind;
     std::string path;
     int error; // errno
+};
+
+/// What a measure adds up. Links below a walked folder are never followed under any of them.
+enum class Measure : std::uint8_t {
+    Lengths, // the length of every entry that is no folder, each time it is reached
+    LinksOnce, // the same, but a file reached through several names or paths counts once
+    DiskUse, // the space every entry takes on disk, folders included, each file and folder once
 };
 
 struct MeasureOptions {
@@ -38,11 +50,13 @@ struct MeasureOptions {
     /// Folders on another file system than the walked folder's own are neither entered nor
     /// counted, so a mount point counts as an empty folder.
     bool oneFileSystem = false;
+    Measure measure = Measure::Lengths;
 };
 
-/// Measures files and folders by their lengths (never their space on disk) without opening any
-/// file. One object serves one import: another thread may read its progress and cancel it while
-/// a measuring call runs. A total of 2^64 bytes or more, which no byte count holds, throws a
+/// Measures files and folders, by their lengths unless the options choose another measure,
+/// without opening any file. One object serves one import, and a measure that counts each file
+/// once does so over all its calls: another thread may read its progress and cancel it while a
+/// measuring call runs. A total of 2^64 bytes or more, which no byte count holds, throws a
 /// Failure: "Error: overflow: the total is 2^64 bytes or more".
 class Measurer {
 public:
@@ -52,8 +66,10 @@ public:
     explicit Measurer(MeasureOptions options = {});
     Measurer(const Measurer&) = delete;
     Measurer& operator=(const Measurer&) = delete;
+    ~Measurer();
 
-    /// Files counted and their bytes so far, over every call on this object; any thread.
+    /// Files counted, and the bytes counted with the folders', so far, over every call on this
+    /// object; any thread.
     std::uint64_t filesCounted() const noexcept { return files_.load(std::memory_order_relaxed); }
     ByteCount bytesCounted() const noexcept { return bytes_.load(std::memory_order_relaxed); }
 
@@ -61,8 +77,8 @@ public:
     void cancel() noexcept { cancelled_.store(true, std::memory_order_relaxed); }
     bool cancelled() const noexcept { return cancelled_.load(std::memory_order_relaxed); }
 
-    /// Chosen files: the sum of each path's size, following links; nothing is walked. The first
-    /// path whose status cannot be read throws pathFailure and the rest are not measured.
+    /// Chosen files: what each path counts under the measure, following links; nothing is walked.
+    /// The first path whose status cannot be read throws pathFailure and the rest are not measured.
     std::optional<ByteCount> files(std::span<const std::string> paths);
 
     /// Dropped paths, one after the other: each is measured whole by measurePath (path() unless
@@ -72,26 +88,23 @@ public:
         std::span<const std::string> paths, const Step& measurePath = {});
 
     /// One dropped path: its status is read following links, and a failure throws pathFailure.
-    /// A folder is measured by measureFolder (folder() unless given); anything else counts its
-    /// own size.
+    /// A folder is measured by measureFolder (folder() unless given); anything else counts as
+    /// itself.
     std::optional<ByteCount> path(const std::string& path, const Step& measureFolder = {});
 
-    /// A folder: every non-folder entry at every depth below it, each once per time it is
-    /// reached; links below it count as themselves and are never followed. Never throws for the
-    /// file system: a folder that cannot be listed counts as empty.
+    /// A folder: every entry at every depth below it, as the measure counts it; links below it
+    /// count as themselves and are never followed. Never throws for the file system: a folder
+    /// that cannot be listed counts as empty.
     std::optional<ByteCount> folder(const std::string& path);
 
 private:
-    ByteCount countFile(ByteCount size) noexcept;
+    ByteCount countFile(const std::string& path, const struct stat& status);
 
     MeasureOptions options_;
+    std::unique_ptr<ReachedInodes> reached_; // only for the measures that count each file once
     std::atomic<std::uint64_t> files_{0};
     std::atomic<ByteCount> bytes_{0};
     std::atomic<bool> cancelled_{false};
 };
-
-/// Whether path, its links followed, is a folder; throws pathFailure when its status cannot be
-/// read.
-bool isFolder(const std::string& path);
 
 } // namespace tarvix

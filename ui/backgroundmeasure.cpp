@@ -93,7 +93,7 @@ private:
 } // namespace
 
 std::optional<ByteCount> measureInBackground(QWidget* window, MeasureOptions options,
-    Measure measure, std::chrono::milliseconds progressDelay)
+    MeasureTask measure, std::chrono::milliseconds progressDelay)
 {
     const auto walk = std::make_shared<Walk>(std::move(options));
     Measurer& measurer = walk->measurer;

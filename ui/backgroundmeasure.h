@@ -13,7 +13,7 @@ class QWidget;
 namespace tarvix {
 
 /// What a measuring runs, on a thread of its own, with the import's Measurer.
-using Measure = std::function<std::optional<ByteCount>(Measurer&)>;
+using MeasureTask = std::function<std::optional<ByteCount>(Measurer&)>;
 
 /// Runs measure with a Measurer made from options, on a thread of its own, while the window's
 /// thread waits in an event loop, so the window keeps repainting; it takes no input meanwhile.
@@ -24,6 +24,6 @@ using Measure = std::function<std::optional<ByteCount>(Measurer&)>;
 /// Returns what measure returned, or nothing once cancelled; what measure threw is thrown again
 /// here, on the window's thread.
 std::optional<ByteCount> measureInBackground(QWidget* window, MeasureOptions options,
-    Measure measure, std::chrono::milliseconds progressDelay);
+    MeasureTask measure, std::chrono::milliseconds progressDelay);
 
 } // namespace tarvix

@@ -41,9 +41,9 @@ QAccessibleInterface* commandLabelInterface(const QString& className, QObject* o
 CommandLabel::CommandLabel(QWidget* parent)
     : QLabel(parent)
 {
-    // Before the label has a text, whose setting is the first time it is asked for an interface.
-    static const bool installed = (QAccessible::installFactory(commandLabelInterface), true);
-    Q_UNUSED(installed);
+    // Before the label has a text, whose setting is the first time it is asked for an interface;
+    // the toolkit keeps a factory once however often it is installed.
+    QAccessible::installFactory(commandLabelInterface);
 }
 
 } // namespace tarvix

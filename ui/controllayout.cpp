@@ -186,8 +186,12 @@ template <class Label = QLabel> Label* centredLabel(MainForm* form, const Row& r
 
 void MainForm::buildControls()
 {
+    // A fixed background takes its text colours along, so that a theme meant for another
+    // background (a dark one) leaves the texts on it readable; the fields keep the theme's.
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(240, 240, 240));
+    background.setColor(QPalette::WindowText, Qt::black);
+    background.setColor(QPalette::Disabled, QPalette::WindowText, QColor(109, 109, 109));
     setPalette(background);
     setAutoFillBackground(true);
     setFont(QFont(QStringLiteral("Verdana"), 9));
@@ -195,17 +199,19 @@ void MainForm::buildControls()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Tarvix"));
-    setFixedSize(clientWidth, clientHeight);
-    setAcceptDrops(true);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.left() + (area.width() - clientWidth) / 2,
-            area.top() + (area.height() - clientHeight) / 2);
-    }
-
     const QFont fieldFont(QStringLiteral("Courier New"), 10);
     QFont headingFont(QStringLiteral("Verdana"), 10);
     headingFont.setBold(true);
+    scale = LayoutScale::of(*this, {font(), fieldFont, headingFont});
+    const QSize clientSize = scale(QSize(clientWidth, clientHeight));
+    setFixedSize(clientSize);
+    setAcceptDrops(true);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.left() + (area.width() - clientSize.width()) / 2,
+            area.top() + (area.height() - clientSize.height()) / 2);
+    }
+
     for (const Row& row : controlTable) {
         QWidget* control = nullptr;
         switch (row.kind) {
@@ -262,7 +268,7 @@ void MainForm::buildControls()
             break;
         }
         }
-        control->setGeometry(row.bounds);
+        control->setGeometry(scale(row.bounds));
     }
 }
 

@@ -107,7 +107,7 @@ void MainForm::onDragDrop(QDropEvent* event)
         Qt::QueuedConnection);
 }
 
-std::optional<ByteCount> MainForm::measureImport(Measure measure)
+std::optional<ByteCount> MainForm::measureImport(MeasureTask measure)
 {
     measuringNow = true;
     const auto done = qScopeGuard([this] { measuringNow = false; });

@@ -257,14 +257,14 @@ void MainForm::slimClick()
 {
     const bool slim = checkSlim->isChecked();
     const int clientHeight = slim ? slimClientHeight : normalClientHeight;
-    setFixedHeight(clientHeight);
+    setFixedHeight(scale(clientHeight));
     for (UID id : lowerBlock)
         fieldOf(id)->setEnabled(!slim);
     for (QLabel* heading : {labelTopCD, labelTopDVD, labelTopDVDRAM})
         heading->setVisible(!slim);
     for (QWidget* control : std::initializer_list<QWidget*>{
              buttonClear, buttonClipboard, buttonSave, buttonHelp, checkOnTop})
-        control->move(control->x(), clientHeight - bottomRowOffset);
+        control->move(control->x(), scale(clientHeight - bottomRowOffset));
 }
 
 QString MainForm::askReportFileName()

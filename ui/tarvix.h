@@ -6,6 +6,7 @@
 #include "io/measure.h"
 #include "ui/backgroundmeasure.h"
 #include "ui/eventguard.h"
+#include "ui/layoutscale.h"
 
 #include <QObject>
 #include <QString>
@@ -184,8 +185,9 @@ private:
 
     void buildControls();
     /// Measures an import through measureInBackground, with measuringNow set meanwhile.
-    std::optional<ByteCount> measureImport(Measure measure);
+    std::optional<ByteCount> measureImport(MeasureTask measure);
 
+    LayoutScale scale{1.0}; // of every place and size, for the fonts' DPI; set by buildControls
     bool conversionGuard = false; // set while convertField runs
     bool measuringNow = false;
 };

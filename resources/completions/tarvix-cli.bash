@@ -54,8 +54,9 @@ _tarvix_cli()
     done
 
     if [[ $cur == -* ]] && ! $ended; then
-        COMPREPLY=($(compgen -W '--to --json --measure -x --one-file-system --no-progress
-            --units --help -h --version --' -- "$cur"))
+        COMPREPLY=($(compgen -W '--to --json --measure --links-once --disk-use -x
+            --one-file-system --no-progress --units --help -h
+            --version --' -- "$cur"))
     elif $measure; then
         _filedir
     elif ((operands == 1)); then

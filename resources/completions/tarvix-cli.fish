@@ -41,6 +41,8 @@ complete -c tarvix-cli -f
 complete -c tarvix-cli -l to -x -a '(__tarvix_cli_units)' -d "print only these units' texts"
 complete -c tarvix-cli -l json -d 'print one JSON object'
 complete -c tarvix-cli -l measure -d 'measure the PATHs'
+complete -c tarvix-cli -l links-once -d 'count a file of several names once'
+complete -c tarvix-cli -l disk-use -d 'count the space on disk, as du does'
 complete -c tarvix-cli -s x -l one-file-system -d 'enter no folder on another file system'
 complete -c tarvix-cli -l no-progress -d 'show no progress line'
 complete -c tarvix-cli -l units -d 'list every unit and its spellings'

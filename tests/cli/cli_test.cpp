@@ -135,6 +135,8 @@ const CliCase runs[] = {
         "tarvix-cli: unknown unit gigabit\ntarvix-cli: did you mean GigaByte or GibiBit? "
             + unitsHint + "\n",
         2},
+    {"ControlCharactersInAName", {"1", "K\x1b[2JiB"}, "", "",
+        "tarvix-cli: unknown unit 'K'$'\\033''[2JiB'\ntarvix-cli: " + unitsHint + "\n", 2},
     {"NothingNear", {"1", "parsec"}, "", "",
         "tarvix-cli: unknown unit parsec\ntarvix-cli: " + unitsHint + "\n", 2},
     {"SpacesOfALabelAsWritten", {"1", "DVD+R  DL"}, "", "",
@@ -180,9 +182,14 @@ const CliCase runs[] = {
         "tarvix-cli: conversion -1 not representable as a real\n"
         "tarvix-cli: a quantity cannot be negative\n",
         1},
-    {"LoneDashBeforeAUnitIsAValue", {"-", "KiB"}, "", "",
+    {"LoneDashBeforeAUnitIsAValue", {"-", "kibibyte"}, "", "",
         "tarvix-cli: conversion - not representable as a real\n"
-        "tarvix-cli: a quantity cannot be negative\n",
+        "tarvix-cli: - alone reads lines of VALUE UNIT from standard input, as in: tarvix-cli - "
+        "--to KibiByte\n",
+        1},
+    {"UnitAfterSpaces", {"2   ", "KiB"}, "", "",
+        "tarvix-cli: conversion 2    not representable as a real\n"
+        "tarvix-cli: leave out the spaces: 2\n",
         1},
     {"BeyondTheLargestCount", {"16777216", "TiB"}, "", "",
         "tarvix-cli: Error: overflow 16777216\n"
@@ -211,10 +218,16 @@ const CliCase runs[] = {
         2},
     {"MeasureAndUnits", {"--measure", "--units"}, "", "",
         "tarvix-cli: --units and --measure exclude each other\n" + usageHint, 2},
-    {"OneFileSystemWithoutMeasure", {"-x", "1", "KiB"}, "", "",
-        "tarvix-cli: -x and --no-progress apply only to --measure\n" + usageHint, 2},
+    {"OneFileSystemWithoutMeasure", {"1", "KiB", "--one-file-system", "-x"}, "", "",
+        "tarvix-cli: --one-file-system applies only to --measure\n" + usageHint, 2},
+    {"DiskUseWithoutMeasure", {"1", "KiB", "--disk-use"}, "", "",
+        "tarvix-cli: --disk-use applies only to --measure\n" + usageHint, 2},
+    {"TwoMeasures", {"--measure", "--links-once", ".", "--disk-use"}, "", "",
+        "tarvix-cli: --links-once and --disk-use exclude each other\n"
+        "tarvix-cli: --disk-use counts each file once by itself\n",
+        2},
     {"NoProgressWithoutMeasure", {"--no-progress", "-"}, "", "",
-        "tarvix-cli: -x and --no-progress apply only to --measure\n" + usageHint, 2},
+        "tarvix-cli: --no-progress applies only to --measure\n" + usageHint, 2},
 
     // "-": lines of standard input, each answered or named with its number
     {"LinesToUnits", {"-", "--to", "B,KiB"}, "1 KiB\n2.5 MiB\n3 DVD+R DL\n",

@@ -66,6 +66,7 @@ complete_in_zsh() {
 for shell in bash zsh fish; do
     expect "$shell" "tarvix-cli --to Ki" KiB Kibit KibiByte
     expect "$shell" "tarvix-cli --no" --no-progress
+    expect "$shell" "tarvix-cli --measure --di" --disk-use
 done
 expect bash "tarvix-cli --to KiB,Me" KiB,MegaByte
 expect fish "tarvix-cli --to KiB,Me" KiB,MegaByte

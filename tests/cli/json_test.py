@@ -4,6 +4,7 @@
 byte counts beyond a JSON number's exact range, JSON Lines, and names that hold any byte."""
 import json
 import os
+import select
 import subprocess
 import sys
 import tempfile
@@ -66,6 +67,19 @@ check(status == 1, f"a bad line makes the status 1, not {status}")
 check([o["units"]["KibiByte"] for o in objects] == ["1", "16695300"], f"lines: {objects}")
 check(b"line 2: conversion 1.5" in err, f"stderr: {err!r}")
 
+# A line is answered as it arrives, not when the input ends: a program can talk to it.
+talk = subprocess.Popen([CLI, "-", "--json", "--to", "B"], stdin=subprocess.PIPE,
+                        stdout=subprocess.PIPE)
+for value in ["1 KiB", "2 KiB"]:
+    talk.stdin.write(f"{value}\n".encode())
+    talk.stdin.flush()
+    ready, _, _ = select.select([talk.stdout], [], [], 10)
+    answer = json.loads(talk.stdout.readline()) if ready else None
+    check(answer is not None and answer["value"] + " KiB" == value,
+          f"no answer to {value!r} within 10 s: {answer}")
+talk.stdin.close()
+talk.wait()
+
 # Names with quotes, control characters, valid UTF-8 and bytes that are no UTF-8 at all keep
 # every byte through the escapes; so do the omitted entries.
 with tempfile.TemporaryDirectory() as tmp:
@@ -85,7 +99,9 @@ with tempfile.TemporaryDirectory() as tmp:
     status, out, _ = run(["--measure", "--json", *map(os.fsdecode, paths)], user=user)
     os.chmod(locked, 0o755)
     [obj] = parsed(out)
-    check(list(obj) == ["paths", "files", "omitted", "bytes", "units"], f"members: {list(obj)}")
+    check(list(obj) == ["paths", "measure", "files", "omitted", "bytes", "units"],
+          f"members: {list(obj)}")
+    check(obj["measure"] == "lengths", f"measure: {obj['measure']}")
     check([os.fsencode(p) for p in obj["paths"]] == paths, f"paths: {obj['paths']}")
     check(obj["files"] == len(odd) + 1, f"files: {obj['files']}")
     total = sum(range(1, len(odd) + 1)) + 4
@@ -93,6 +109,19 @@ with tempfile.TemporaryDirectory() as tmp:
     check(status == 1, f"an omission makes the status 1, not {status}")
     check(len(obj["omitted"]) == 1 and os.fsencode(obj["omitted"][0]["path"]) == locked
           and obj["omitted"][0]["error"] == "Permission denied", f"omitted: {obj['omitted']}")
+
+# The measure that the object holds; a file of two names counts once under both others.
+with tempfile.TemporaryDirectory() as tmp:
+    with open(os.path.join(tmp, "a"), "wb") as f:
+        f.write(b"x" * 5000)
+    os.link(os.path.join(tmp, "a"), os.path.join(tmp, "b"))
+    for option, name, size in [("--links-once", "links-once", 5000),
+                               ("--disk-use", "disk-use", os.stat(tmp).st_blocks * 512
+                                + os.stat(os.path.join(tmp, "a")).st_blocks * 512)]:
+        _, out, _ = run(["--measure", tmp, option, "--json", "--to", "B"])
+        [obj] = parsed(out)
+        check(obj["measure"] == name and obj["files"] == 1 and obj["bytes"] == str(size),
+              f"{option}: {obj}")
 
 for failure in failures:
     print("FAIL:", failure)

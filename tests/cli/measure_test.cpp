@@ -2,6 +2,7 @@
 #include "tests/cli/runcli.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/deepchain.h"
+#include "tests/support/linkedtree.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"
 #include "tests/support/unreadabletree.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/mount.h>
@@ -167,6 +169,65 @@ TEST(CliMeasure, OneFileSystemStaysOnTheDroppedPathsOwn)
     if (seen.starts_with("skip"))
         GTEST_SKIP() << seen;
     EXPECT_EQ(seen, "0 1003\n0 3\n0 3\n0 1000\n");
+}
+
+// The command that --help gives for the measure whose row begins with label, its lines joined
+// where one ends in a pipe, with paths in place of PATH...
+std::string helpCommand(const std::string& label, const std::vector<std::string>& paths)
+{
+    const std::string help = test::runCliWith({"--help"}).out;
+    const std::size_t row = help.find("\n  " + label + " ");
+    std::istringstream lines(help.substr(row == std::string::npos ? help.size() : row + 1));
+    std::string command;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+        if (command.empty() ? text.starts_with("find ") || text.starts_with("du ")
+                            : command.ends_with("|"))
+            command += (command.empty() ? "" : " ") + text;
+        else if (!command.empty())
+            break;
+    }
+    const std::size_t at = command.find("PATH...");
+    if (at == std::string::npos)
+        return "false";
+    return command.replace(at, 7, test::shellWords(paths).substr(1));
+}
+
+TEST(CliMeasure, EachMeasureIsWhatTheCommandThatTheHelpGivesForItPrints)
+{
+    const test::LinkedTree tree;
+    // A folder, a folder inside it and a link to another one: reached twice, shared by links.
+    const std::vector<std::string> paths{tree.dir.path(), tree.dir / "other", tree.dir / "to-sub"};
+    const struct {
+        const char* label;
+        std::vector<std::string_view> options;
+    } rows[] = {
+        {"(default)", {}},
+        {"--links-once", {"--links-once"}},
+        {"--disk-use", {"--disk-use"}},
+    };
+    const std::string seen = test::unprivileged([&](std::ostream& out) {
+        std::set<std::string> totals;
+        for (const auto& r : rows) {
+            const std::string theirs = test::commandOutput(helpCommand(r.label, paths));
+            const std::string total = theirs.substr(0, theirs.find_first_not_of("0123456789"));
+            std::vector<std::string_view> args{"--measure"};
+            args.insert(args.end(), r.options.begin(), r.options.end());
+            args.insert(args.end(), paths.begin(), paths.end());
+            args.insert(args.end(), {"--to", "B"});
+            const Outcome ours = test::runCliWith(args);
+            out << r.label << ": exit " << ours.status << ", "
+                << (ours.out == total + "\n" ? "agrees" : ours.out + " against " + theirs) << "\n";
+            totals.insert(total);
+        }
+        if (totals.size() != std::size(rows))
+            out << "the tree does not tell the measures apart\n";
+    });
+    // The folder that cannot be listed is named, and makes the status 1, unless root lists it.
+    const std::string exit = ::geteuid() == 0 ? "exit 1" : "exit 0";
+    EXPECT_EQ(seen,
+        "(default): " + exit + ", agrees\n--links-once: " + exit + ", agrees\n--disk-use: " + exit
+            + ", agrees\n");
 }
 
 } // namespace

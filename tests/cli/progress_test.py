@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """The progress line of a long --measure walk, on a pseudo-terminal (openpty) as a person sees
-it: not before half a second, at most ten updates a second, erased before the report; and
-nothing with --no-progress or when stderr is not a terminal."""
+it: not before half a second, at most ten updates a second, erased before the report and before
+each message of the walk; and nothing with --no-progress or when stderr is not a terminal."""
 import os
 import pty
 import re
@@ -75,6 +75,36 @@ with tempfile.TemporaryDirectory() as tmp:
     counts = [int(files) for files, _ in draws]
     check(counts == sorted(counts) and all(c <= 400000 for c in counts), f"counts: {counts}")
     check(text.endswith(ERASE), f"the line is not erased at the end: {text[-80:]!r}")
+
+    # A message of the walk starts on a line of its own, never after the progress text. The
+    # folder that cannot be read comes last, once the line shows; root reads it, nobody not.
+    os.chmod(tmp, 0o755)
+    elsewhere = tempfile.mkdtemp()
+    os.chmod(elsewhere, 0o755)
+    locked = os.path.join(elsewhere, "locked")
+    os.mkdir(locked, 0)
+    user = 65534 if os.geteuid() == 0 else None
+    master, slave = pty.openpty()
+    child = subprocess.Popen([CLI, *walk, locked, locked], stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=slave, user=user)
+    os.close(slave)
+    text = b""
+    while True:
+        try:
+            data = os.read(master, 65536)
+        except OSError:
+            break
+        if not data:
+            break
+        text += data
+    child.wait()
+    os.close(master)
+    messages = [m.start() for m in re.finditer(rb"tarvix-cli: cannot read directory", text)]
+    check(len(messages) == 2, f"messages: {text[-300:]!r}")
+    check(all(text[:at].endswith((ERASE, b"\n")) for at in messages),
+          f"a message runs into the line: {text[-300:]!r}")
+    os.rmdir(locked)
+    os.rmdir(elsewhere)
 
     # On one terminal the report starts on an erased line and nothing follows it.
     chunks, _, _, _ = on_terminal(walk, stdout_too=True)

@@ -150,9 +150,17 @@ TEST_F(MeasureTree, AFolderIsWhatALinkPointsTo)
     const std::pair<std::string, bool> rows[]
         = {{at("sub"), true}, {at("to-sub"), true}, {dir.path() + "/", true}, {at("a.txt"), false},
             {at("to-file"), false}, {at("fifo"), false}};
-    for (const auto& [path, folder] : rows)
-        EXPECT_EQ(isFolder(path), folder) << path;
-    EXPECT_EQ(failureText([&] { isFolder(at("dangling")); }),
+    for (const auto& [path, folder] : rows) {
+        bool walked = false;
+        Measurer measurer;
+        measurer.path(path, [&](const std::string& f) {
+            walked = f == path;
+            return ByteCount{0};
+        });
+        EXPECT_EQ(walked, folder) << path;
+    }
+    Measurer measurer;
+    EXPECT_EQ(failureText([&] { measurer.path(at("dangling")); }),
         at("dangling") + ": No such file or directory");
 }
 
@@ -328,6 +336,55 @@ TEST(MeasureWalk, AnyDepthIsWalkedWithAFewHandles)
         out << measurer.paths({{chain.path(), dir / "wide"}}).value_or(0) << " " << omitted.size();
     });
     EXPECT_EQ(seen, "5400 0");
+}
+
+// A thread that takes over a folder far below any folder it holds open reaches it in pieces.
+// Which thread takes which folder is the scheduler's choice: the walk is repeated until another
+// thread took one of the two folders at the bottom.
+TEST(MeasureWalk, AFolderTakenOverFarDownIsReachedInPieces)
+{
+    TempDir dir;
+    const test::DeepChain chain(dir / "chain", 2500);
+    const auto fork = [&](bool make) {
+        chain.atBottom([&](int bottom) {
+            for (const char* name : {"x", "y"}) {
+                if (make) {
+                    ASSERT_EQ(::mkdirat(bottom, name, 0755), 0);
+                    const int sub = ::openat(bottom, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                    ASSERT_GE(sub, 0);
+                    for (int i = 0; i < 2000; ++i)
+                        ::close(::openat(sub, std::to_string(i).c_str(), O_WRONLY | O_CREAT, 0644));
+                    const int file = ::openat(sub, "one", O_WRONLY | O_CREAT, 0644);
+                    ASSERT_EQ(::write(file, "x", 1), 1);
+                    ::close(file);
+                    ::close(sub);
+                } else {
+                    const int sub = ::openat(bottom, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                    for (int i = 0; i < 2000; ++i)
+                        ::unlinkat(sub, std::to_string(i).c_str(), 0);
+                    ::unlinkat(sub, "one", 0);
+                    ::close(sub);
+                    ::unlinkat(bottom, name, AT_REMOVEDIR);
+                }
+            }
+        });
+    };
+    fork(true);
+    bool spread = false;
+    for (int attempt = 0; attempt < 20 && !spread; ++attempt) {
+        std::map<std::string, std::thread::id> by;
+        std::vector<Omission> omitted;
+        Measurer measurer({2, [&](const Omission& o) { omitted.push_back(o); },
+            [&](std::string_view folder) {
+                if (folder.ends_with("/x") || folder.ends_with("/y"))
+                    by[std::string(folder.substr(folder.size() - 1))] = std::this_thread::get_id();
+            }});
+        EXPECT_EQ(measurer.folder(chain.path()), 2500U + 2U);
+        EXPECT_TRUE(omitted.empty()) << omitted.front().path;
+        spread = by.size() == 2 && by["x"] != by["y"];
+    }
+    fork(false);
+    EXPECT_TRUE(spread) << "one thread took both folders every time";
 }
 
 TEST(MeasureWalk, NamesBelowAnyDepthAreWholePaths)

@@ -64,6 +64,24 @@ public:
 
     const std::string& path() const { return path_; }
 
+    // Runs use with the deepest folder open; what it adds there it removes again before the
+    // chain goes.
+    template <class Use> void atBottom(Use use) const
+    {
+        int fd = openFolder(AT_FDCWD, path_);
+        for (int next; (next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) >= 0;) {
+            ::close(fd);
+            fd = next;
+        }
+        try {
+            use(fd);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        ::close(fd);
+    }
+
 private:
     static int openFolder(int at, const char* name)
     {

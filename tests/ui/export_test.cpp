@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <csignal>
 #include <optional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace tarvix;
@@ -155,6 +157,34 @@ private slots:
         QCOMPARE(answer.seen.icon, QMessageBox::NoIcon);
         QCOMPARE(answer.seen.buttons, QStringList{"OK"});
         QCOMPARE(answer.seen.owner, form.get());
+    }
+
+    // A file-size limit stops the write part way: the error box says so, the old file stays
+    // whole and nothing else is left in its folder.
+    void aSaveThatFailsPartWayKeepsTheOldFile()
+    {
+        const QString path = dir->filePath("kept.txt");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(2700, 'o'));
+        old.close();
+        type(form->editTebiByte, "3");
+
+        const auto ignored = std::signal(SIGXFSZ, SIG_IGN); // as the program's entry point does
+        rlimit before{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit limited = before;
+        limited.rlim_cur = 100;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        BoxAnswer answer("OK");
+        save(path);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, ignored);
+
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.seen.text, "Error writing to file\nError: " + path + ": File too large");
+        QCOMPARE(contentOf(path), QByteArray(2700, 'o'));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.txt"});
     }
 
     // The real dialog, as the user finds it and answers it: a name typed without an extension

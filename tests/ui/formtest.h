@@ -3,6 +3,7 @@
 
 #include "core/conversion.h"
 #include "core/units.h"
+#include "modal.h"
 #include "ui/inttextbox.h"
 #include "ui/tarvix.h"
 
@@ -18,6 +19,7 @@ namespace tarvix::test {
 /// QVERIFY_THROWS_NO_EXCEPTION(form = shownForm());
 template <class Form = MainForm> std::unique_ptr<Form> shownForm()
 {
+    ModalWatchdog::install();
     auto form = std::make_unique<Form>();
     form->show();
     form->activateWindow();

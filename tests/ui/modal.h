@@ -3,15 +3,31 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 
 namespace tarvix::test {
+
+/// Fails the running test with why, naming the modal window by its kind and its text, and
+/// closes the window so that the code waiting on it runs on.
+inline void failAndClose(QWidget* modal, const QString& why)
+{
+    const auto* box = qobject_cast<QMessageBox*>(modal);
+    const QString text = box != nullptr ? box->text() : modal->windowTitle();
+    QTest::qFail(
+        qPrintable(QStringLiteral("%1 \"%2\" %3").arg(modal->metaObject()->className(), text, why)),
+        __FILE__, __LINE__);
+    if (auto* const dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
+}
 
 /// While it lives, hands the next modal window (a message box or dialog) to answer, from inside
 /// that window's own event loop, so that code which shows one can run to its end. A window that
@@ -31,7 +47,7 @@ public:
     bool answered() const { return answered_; }
 
 private:
-    static constexpr int closingDeadlineMs = 5000;
+    static constexpr std::chrono::seconds closingDeadline{5};
 
     void poll()
     {
@@ -43,7 +59,7 @@ private:
             modal_ = modal;
             timer_.stop(); // the answer may open windows of its own
             answer_(modal);
-            sinceAnswer_.start();
+            closeBy_.setRemainingTime(closingDeadline);
             timer_.start(50);
             return;
         }
@@ -51,24 +67,59 @@ private:
             timer_.stop();
             return;
         }
-        if (sinceAnswer_.elapsed() < closingDeadlineMs)
+        if (!closeBy_.hasExpired())
             return;
         timer_.stop();
-        QTest::qFail(qPrintable(QStringLiteral("%1 \"%2\" was still open %3 ms after its answer")
-                                    .arg(modal_->metaObject()->className(), modal_->windowTitle())
-                                    .arg(closingDeadlineMs)),
-            __FILE__, __LINE__);
-        if (auto* const dialog = qobject_cast<QDialog*>(modal_.data()))
-            dialog->reject();
-        else
-            modal_->close();
+        failAndClose(modal_,
+            QStringLiteral("was still open %1 s after its answer").arg(closingDeadline.count()));
     }
 
     std::function<void(QWidget*)> answer_;
     QTimer timer_;
     bool answered_ = false;
     QPointer<QWidget> modal_;
-    QElapsedTimer sinceAnswer_;
+    QDeadlineTimer closeBy_;
+};
+
+/// Fails the test and closes a modal window that has stayed open for 10 s: one that no answer
+/// was set up for would otherwise hold its suite until ctest's timeout. One per application,
+/// installed by shownForm().
+class ModalWatchdog : public QObject {
+public:
+    static void install()
+    {
+        static QPointer<ModalWatchdog> one;
+        if (one.isNull())
+            one = new ModalWatchdog(QCoreApplication::instance());
+    }
+
+private:
+    static constexpr std::chrono::seconds openLimit{10};
+
+    explicit ModalWatchdog(QObject* application)
+        : QObject(application)
+    {
+        timer_.callOnTimeout(this, [this] { poll(); });
+        timer_.start(100);
+    }
+
+    void poll()
+    {
+        QWidget* const modal = QApplication::activeModalWidget();
+        if (modal != watched_) {
+            watched_ = modal;
+            closeBy_.setRemainingTime(openLimit);
+            return;
+        }
+        if (modal == nullptr || !closeBy_.hasExpired())
+            return;
+        failAndClose(modal, QStringLiteral("was open %1 s with no answer").arg(openLimit.count()));
+        watched_ = nullptr;
+    }
+
+    QTimer timer_;
+    QPointer<QWidget> watched_;
+    QDeadlineTimer closeBy_;
 };
 
 /// What a message box showed.

@@ -28,12 +28,7 @@ class ScreenReaderTest : public QObject {
     std::unique_ptr<ChooserCountingForm> form;
 
 private slots:
-    void init()
-    {
-        form = std::make_unique<ChooserCountingForm>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
+    void init() { QVERIFY_THROWS_NO_EXCEPTION(form = shownForm<ChooserCountingForm>()); }
 
     void cleanup() { form.reset(); }
 
