@@ -110,6 +110,7 @@ std::optional<ByteCount> measureInBackground(QWidget* window, MeasureOptions opt
     poll.callOnTimeout(&progress, showCounts);
     QTimer delay;
     delay.setSingleShot(true);
+    delay.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     delay.setInterval(progressDelay);
     delay.callOnTimeout(&progress, [&] {
         showCounts();
