@@ -1,20 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "tests/cli/runcli.h"
-#include "tests/support/childprocess.h"
 #include "tests/support/deepchain.h"
 #include "tests/support/linkedtree.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/tmpfsmount.h"
 #include "tests/support/unprivileged.h"
 #include "tests/support/unreadabletree.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/mount.h>
 #include <vector>
 
 namespace tarvix {
@@ -140,18 +138,7 @@ TEST(CliMeasure, OneFileSystemStaysOnTheDroppedPathsOwn)
     TempDir dir;
     makeFile(dir / "here", 3);
     makeFolder(dir / "mnt");
-    const std::string seen = test::inChildProcess([&](std::ostream& out) {
-        if (::unshare(CLONE_NEWNS) != 0
-            && (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0
-                || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)) {
-            out << "skip: no mount namespace";
-            return;
-        }
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
-        if (::mount("tmpfs", (dir / "mnt").c_str(), "tmpfs", 0, nullptr) != 0) {
-            out << "skip: cannot mount a tmpfs";
-            return;
-        }
+    const std::string seen = test::withTmpfsOn(dir / "mnt", [&](std::ostream& out) {
         makeFolder(dir / "mnt/inner");
         makeFile(dir / "mnt/inner/away", 1000);
         const std::string mounted = dir / "mnt";

@@ -6,6 +6,7 @@
 #include "tests/support/deepchain.h"
 #include "tests/support/failuretext.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/tmpfsmount.h"
 #include "tests/support/unprivileged.h"
 #include "tests/support/unreadabletree.h"
 
@@ -17,11 +18,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
-#include <sched.h>
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -514,18 +513,7 @@ TEST(MeasureOneFileSystem, FoldersOnAnotherFileSystemAreNotEntered)
     makeFolder(dir / "mnt");
     makeFolder(dir / "sub");
     makeFile(dir / "sub/there", 5);
-    const std::string seen = test::inChildProcess([&](std::ostream& out) {
-        if (::unshare(CLONE_NEWNS) != 0
-            && (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0
-                || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)) {
-            out << "skip: no mount namespace";
-            return;
-        }
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
-        if (::mount("tmpfs", (dir / "mnt").c_str(), "tmpfs", 0, nullptr) != 0) {
-            out << "skip: cannot mount a tmpfs";
-            return;
-        }
+    const std::string seen = test::withTmpfsOn(dir / "mnt", [&](std::ostream& out) {
         makeFolder(dir / "mnt/inner");
         makeFile(dir / "mnt/inner/away", 1000);
         for (const bool one : {false, true}) {

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "io/measure.h"
-#include "tests/support/childprocess.h"
 #include "tests/support/linkedtree.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/tmpfsmount.h"
 #include "tests/support/unprivileged.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <string>
-#include <sys/mount.h>
 #include <vector>
 
 namespace tarvix {
@@ -115,18 +113,7 @@ TEST(Measures, DiskUseOnOneFileSystemAgreesWithDuX)
     TempDir dir;
     test::makeWrittenFile(dir / "here", 3000);
     test::makeFolder(dir / "mnt");
-    const std::string seen = test::inChildProcess([&](std::ostream& out) {
-        if (::unshare(CLONE_NEWNS) != 0
-            && (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0
-                || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)) {
-            out << "skip: no mount namespace";
-            return;
-        }
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
-        if (::mount("tmpfs", (dir / "mnt").c_str(), "tmpfs", 0, nullptr) != 0) {
-            out << "skip: cannot mount a tmpfs";
-            return;
-        }
+    const std::string seen = test::withTmpfsOn(dir / "mnt", [&](std::ostream& out) {
         test::makeFolder(dir / "mnt/inner");
         test::makeWrittenFile(dir / "mnt/inner/away", 9000);
         const struct {
