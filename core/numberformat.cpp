@@ -98,13 +98,26 @@ std::optional<SixDigits> roundedToSixDigits(Binary binary)
     return std::nullopt;
 }
 
+// The six digits of rounded as characters, and how many of them are left without trailing
+// zeros.
+struct Digits {
+    std::array<char, 6> chars;
+    std::size_t significant;
+};
+
+Digits significantDigits(SixDigits rounded)
+{
+    Digits digits{};
+    std::to_chars(digits.chars.data(), digits.chars.data() + digits.chars.size(), rounded.digits);
+    digits.significant = digits.chars.size();
+    while (digits.chars[digits.significant - 1] == '0')
+        --digits.significant;
+    return digits;
+}
+
 std::string textOf(SixDigits rounded)
 {
-    std::array<char, 6> digits{};
-    std::to_chars(digits.data(), digits.data() + digits.size(), rounded.digits);
-    std::size_t significant = digits.size();
-    while (digits[significant - 1] == '0')
-        --significant;
+    const auto [digits, significant] = significantDigits(rounded);
     const int exponent = rounded.exponent;
 
     std::string text;
@@ -135,11 +148,7 @@ std::string textOf(SixDigits rounded)
 // What expandNumber makes of textOf(rounded), written at once: the hot road of a unit value.
 std::string positionalText(SixDigits rounded)
 {
-    std::array<char, 6> digits{};
-    std::to_chars(digits.data(), digits.data() + digits.size(), rounded.digits);
-    std::size_t significant = digits.size();
-    while (digits[significant - 1] == '0')
-        --significant;
+    const auto [digits, significant] = significantDigits(rounded);
     const int exponent = rounded.exponent;
 
     std::string text;
