@@ -19,7 +19,7 @@ wait_for_window() {
     local deadline=$((SECONDS + 60)) id
     while ((SECONDS < deadline)); do
         kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
-        id=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tarvix$' 2>/dev/null | head -n 1)
+        id=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Tarvix$' 2>/dev/null | head -n 1)
         if [[ -n $id ]]; then
             echo "$id"
             return
