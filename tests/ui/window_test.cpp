@@ -101,6 +101,37 @@ private slots:
         }
     }
 
+    // Each member holds the control of its own name. A table row that gives a unit or a name
+    // another member's pointer compiles, and every look-up through the table still agrees.
+    void membersHoldTheControlsOfTheirNames()
+    {
+#define NAMED(member) std::pair<QWidget*, const char*>(form->member, #member)
+        const std::pair<QWidget*, const char*> members[] = {NAMED(editByte), NAMED(editKibiByte),
+            NAMED(editMebiByte), NAMED(editGibiByte), NAMED(editTebiByte), NAMED(editKiloByte),
+            NAMED(editMegaByte), NAMED(editGigaByte), NAMED(editTeraByte), NAMED(editBit),
+            NAMED(editKibiBit), NAMED(editMebiBit), NAMED(editGibiBit), NAMED(editTebiBit),
+            NAMED(editCD74), NAMED(editCD80), NAMED(editDVDPSL), NAMED(editDVDMSL),
+            NAMED(editDVDPDL), NAMED(editDVDMDL), NAMED(editDVDRAMSL), NAMED(editDVDRAMDL),
+            NAMED(editBluRaySL), NAMED(editBluRayDL), NAMED(editFloppy), NAMED(editHDDVDSL),
+            NAMED(editHDDVDDL), NAMED(editHDDVDRAM), NAMED(buttonHelp), NAMED(buttonClear),
+            NAMED(buttonClipboard), NAMED(buttonSave), NAMED(checkOnTop), NAMED(checkSlim),
+            NAMED(labelTopBinary), NAMED(labelTopDecimal), NAMED(labelTopBit), NAMED(labelTopCD),
+            NAMED(labelTopDVD), NAMED(labelTopDVDRAM), NAMED(labelTopBluRay), NAMED(labelTopFloppy),
+            NAMED(labelTopHDDVD), NAMED(labelByte), NAMED(labelKibiByte), NAMED(labelMebiByte),
+            NAMED(labelGibiByte), NAMED(labelTebiByte), NAMED(labelKiloByte), NAMED(labelMegaByte),
+            NAMED(labelGigaByte), NAMED(labelTeraByte), NAMED(labelBit), NAMED(labelKibiBit),
+            NAMED(labelMebiBit), NAMED(labelGibiBit), NAMED(labelTebiBit), NAMED(labelCD74),
+            NAMED(labelCD80), NAMED(labelDVDPSL), NAMED(labelDVDMSL), NAMED(labelDVDRAMSL),
+            NAMED(labelHDDVDSL), NAMED(labelHDDVDDL), NAMED(labelBluRaySL), NAMED(labelBluRayDL),
+            NAMED(labelFloppy), NAMED(labelHDDVDRAM), NAMED(labelDVDPDL), NAMED(labelDVDMDL),
+            NAMED(labelDVDRAMDL), NAMED(labelFile)};
+#undef NAMED
+        for (const auto& [control, name] : members) {
+            QVERIFY2(control != nullptr, name);
+            QCOMPARE(control->objectName(), QString::fromLatin1(name));
+        }
+    }
+
     void controlsShowTheirTextsInTheirFonts()
     {
         for (const Unit& u : catalogue) {
