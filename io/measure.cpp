@@ -509,6 +509,8 @@ std::optional<ByteCount> Measurer::paths(
 {
     ByteCount total = 0;
     for (const std::string& one : paths) {
+        if (cancelled()) // no step runs once cancelled: its owner may be gone
+            return std::nullopt;
         const std::optional<ByteCount> size = measurePath ? measurePath(one) : path(one);
         if (!size)
             return std::nullopt;
@@ -524,6 +526,8 @@ std::optional<ByteCount> Measurer::path(const std::string& path, const Step& mea
     if (cancelled())
         return std::nullopt;
     const struct stat status = rootStatus(path);
+    if (cancelled()) // the status may have taken long
+        return std::nullopt;
     if (S_ISDIR(status.st_mode))
         return measureFolder ? measureFolder(path) : folder(path);
     return countFile(path, status);

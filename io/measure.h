@@ -60,7 +60,8 @@ struct MeasureOptions {
 /// Failure: "Error: overflow: the total is 2^64 bytes or more".
 class Measurer {
 public:
-    /// What measures one path: a dropped path, or a folder found to be one.
+    /// What measures one path: a dropped path, or a folder found to be one. Never called once
+    /// the measuring was cancelled, so a step may use what the canceller then destroys.
     using Step = std::function<std::optional<ByteCount>(const std::string& path)>;
 
     explicit Measurer(MeasureOptions options = {});

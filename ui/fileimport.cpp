@@ -62,12 +62,8 @@ std::optional<std::vector<std::string>> MainForm::chooseFiles()
 
 std::optional<ByteCount> MainForm::filesOfPath(Measurer& measurer, const std::string& path)
 {
-    return measurer.path(path, [&](const std::string& folder) -> std::optional<ByteCount> {
-        // Once cancelled, the window may be gone: a closed window does not wait for the walk.
-        if (measurer.cancelled())
-            return std::nullopt;
-        return filesOfFolder(measurer, folder);
-    });
+    return measurer.path(
+        path, [&](const std::string& folder) { return filesOfFolder(measurer, folder); });
 }
 
 std::optional<ByteCount> MainForm::filesOfFolder(Measurer& measurer, const std::string& folder)
@@ -93,12 +89,10 @@ void MainForm::onDragDrop(QDropEvent* event)
         [this, dropped = std::move(paths)] {
             runGuarded(this, [&] {
                 const auto total = measureImport([this, dropped](Measurer& measurer) {
-                    return measurer.paths(
-                        dropped, [&](const std::string& path) -> std::optional<ByteCount> {
-                            if (measurer.cancelled()) // the window may be gone
-                                return std::nullopt;
-                            return filesOfPath(measurer, path);
-                        });
+                    // A closed window does not wait for the walk: the measurer calls no step
+                    // of it once cancelled.
+                    return measurer.paths(dropped,
+                        [&](const std::string& path) { return filesOfPath(measurer, path); });
                 });
                 if (total)
                     editByte->showText(toQString(decimalText(*total)));
