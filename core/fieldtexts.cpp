@@ -31,9 +31,4 @@ FieldTexts fieldTextsAfter(const FieldEdit& edit)
     return texts;
 }
 
-FieldTexts fieldTextsAfterEdit(UID edited, std::string_view text)
-{
-    return fieldTextsAfter(fieldEdit(edited, text));
-}
-
 } // namespace tarvix

@@ -33,13 +33,8 @@ FieldEdit fieldEdit(UID edited, std::string_view text);
 /// every other field shows the byte count in its own unit. For a few fields of many edits.
 std::string fieldTextAfter(const FieldEdit& edit, UID field);
 
-/// What the 28 fields show after edit.
+/// What the 28 fields show after edit. A count from elsewhere (a measured total) goes in as the
+/// window takes it: an edit of UID::Byte with its decimalText.
 FieldTexts fieldTextsAfter(const FieldEdit& edit);
-
-/// What the 28 fields show once text has been written into edited's field: that field keeps
-/// text, every other one shows the byte count it stands for; an empty text becomes "0", as in
-/// the window. Throws Failure when the unit cannot read text. A count from elsewhere (a measured
-/// total) goes in as the window takes it: UID::Byte and its decimalText.
-FieldTexts fieldTextsAfterEdit(UID edited, std::string_view text);
 
 } // namespace tarvix

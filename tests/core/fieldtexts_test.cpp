@@ -32,7 +32,7 @@ TEST(FieldTexts, EveryUnitShowsTheCountButTheKeptOneIsLeftEmpty)
 
 TEST(FieldTexts, EditedFieldKeepsItsTextAndTheOthersFollow)
 {
-    const FieldTexts texts = fieldTextsAfterEdit(UID::MegaByte, "1.50");
+    const FieldTexts texts = fieldTextsAfter(fieldEdit(UID::MegaByte, "1.50"));
     EXPECT_EQ(shown(texts, UID::MegaByte), "1.50");
     EXPECT_EQ(shown(texts, UID::Byte), "1500000");
     EXPECT_EQ(shown(texts, UID::KibiByte), "1464.84");
@@ -45,7 +45,7 @@ TEST(FieldTexts, EditedFieldKeepsItsTextAndTheOthersFollow)
 
 TEST(FieldTexts, BitsKeepTheirTextWhileBytesAreWhole)
 {
-    const FieldTexts texts = fieldTextsAfterEdit(UID::Bit, "15");
+    const FieldTexts texts = fieldTextsAfter(fieldEdit(UID::Bit, "15"));
     EXPECT_EQ(shown(texts, UID::Bit), "15");
     EXPECT_EQ(shown(texts, UID::Byte), "1");
     EXPECT_EQ(shown(texts, UID::KibiBit), "0.0078125");
@@ -53,14 +53,14 @@ TEST(FieldTexts, BitsKeepTheirTextWhileBytesAreWhole)
 
 TEST(FieldTexts, AnEmptyFieldBecomesZeroEverywhere)
 {
-    for (const std::string& text : fieldTextsAfterEdit(UID::TebiByte, ""))
+    for (const std::string& text : fieldTextsAfter(fieldEdit(UID::TebiByte, "")))
         EXPECT_EQ(text, "0");
 }
 
 TEST(FieldTexts, ATotalWrittenIntoTheByteFieldShowsInFull)
 {
     const ByteCount total = 18446744073709551615ULL;
-    const FieldTexts texts = fieldTextsAfterEdit(UID::Byte, decimalText(total));
+    const FieldTexts texts = fieldTextsAfter(fieldEdit(UID::Byte, decimalText(total)));
     EXPECT_EQ(shown(texts, UID::Byte), "18446744073709551615");
     EXPECT_EQ(shown(texts, UID::Bit), "147573952589676412920");
     EXPECT_EQ(shown(texts, UID::KibiBit), "144115000000000000");
@@ -68,7 +68,8 @@ TEST(FieldTexts, ATotalWrittenIntoTheByteFieldShowsInFull)
 
 TEST(FieldTexts, AnUnreadableTextFailsWithTheEngineText)
 {
-    EXPECT_EQ(test::failureText([] { fieldTextsAfterEdit(UID::Byte, "1.5"); }), "conversion 1.5");
+    EXPECT_EQ(
+        test::failureText([] { fieldTextsAfter(fieldEdit(UID::Byte, "1.5")); }), "conversion 1.5");
 }
 
 } // namespace
