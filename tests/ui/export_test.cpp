@@ -38,6 +38,13 @@ QByteArray contentOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
+// The file a save is to replace.
+bool writeOldFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
 // The report the fields show: each line a unit's label and its field's text.
 QString reportOf(const MainForm& form)
 {
@@ -115,10 +122,7 @@ private slots:
     void clipboardAndFileAgree()
     {
         const QString path = dir->filePath("old.txt");
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(4000, 'x'));
-        old.close();
+        QVERIFY(writeOldFile(path, QByteArray(4000, 'x')));
 
         QTest::mouseClick(form->checkSlim, Qt::LeftButton);
         type(form->editTebiByte, "3");
@@ -164,10 +168,7 @@ private slots:
     void aSaveThatFailsPartWayKeepsTheOldFile()
     {
         const QString path = dir->filePath("kept.txt");
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(2700, 'o'));
-        old.close();
+        QVERIFY(writeOldFile(path, QByteArray(2700, 'o')));
         type(form->editTebiByte, "3");
 
         const auto ignored = std::signal(SIGXFSZ, SIG_IGN); // as the program's entry point does
@@ -230,10 +231,7 @@ private slots:
     void replacingAFileAsksFirst()
     {
         const QString path = dir->filePath("Tarvix.txt");
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old");
-        old.close();
+        QVERIFY(writeOldFile(path, "old"));
 
         std::optional<BoxAnswer> confirmation;
         ModalAnswer dialog([&](QWidget* modal) {
