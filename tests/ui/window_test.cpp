@@ -138,7 +138,9 @@ private slots:
             IntTextBox* const field = form->fieldOf(u.id);
             QCOMPARE(field->objectName(), QString::fromUtf8(u.field.data(), u.field.size()));
             QCOMPARE(field->font().family(), "Courier New");
-            QCOMPARE(field->font().pointSize(), 10);
+            // Shrunk from 10 points as far as the 21 digits of a count in bits need, no further.
+            QVERIFY2(field->font().pointSizeF() >= 9 && field->font().pointSizeF() <= 10,
+                qPrintable(QString::number(field->font().pointSizeF())));
             QCOMPARE(field->entryLimit(), 19);
             QLabel* const caption = form->captionOf(u.id);
             QCOMPARE(caption->objectName(), QString::fromUtf8(u.caption.data(), u.caption.size()));
