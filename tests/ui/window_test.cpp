@@ -298,8 +298,12 @@ private slots:
         QCOMPARE(byteWhileOpen, "5120");
         QCOMPARE(answer.seen.title, "Help");
         QCOMPARE(answer.seen.text, QString::fromUtf8(helpText.data(), helpText.size()));
-        QCOMPARE(answer.seen.text.count('\n'), 18);
+        QCOMPARE(answer.seen.text.count('\n'), 25);
         QCOMPARE(answer.seen.text.section('\n', 8, 8), "Hot Keys: ");
+        // The window's shortcuts, after the text, each as its button names it.
+        QCOMPARE(answer.seen.text.section('\n', 18),
+            "\nShortcut keys:\nCtrl+O: File\nCtrl+S: Save to File\nCtrl+Shift+C: Copy All\n"
+            "F1: Help\nCtrl+Q: Close the window\n");
         QCOMPARE(answer.seen.icon, QMessageBox::NoIcon);
         QCOMPARE(answer.seen.buttons, QStringList{"OK"});
         QCOMPARE(answer.seen.owner, form.get());
@@ -322,9 +326,9 @@ private slots:
         }
         const std::pair<QWidget*, const char*> commands[]
             = {{form->buttonClear, "Click to clear all edit fields (Keyboard: C)"},
-                {form->buttonClipboard, "Click to copy all results to clipboard"},
-                {form->buttonSave, "Click to save all results to a text file"},
-                {form->buttonHelp, "Click to view Help"},
+                {form->buttonClipboard, "Click to copy all results to clipboard (Ctrl+Shift+C)"},
+                {form->buttonSave, "Click to save all results to a text file (Ctrl+S)"},
+                {form->buttonHelp, "Click to view Help (F1)"},
                 {form->checkOnTop, "Check to keep window on top of all others"},
                 {form->checkSlim, "Check to shrink the size of the window"}};
         for (const auto& [widget, hint] : commands)
