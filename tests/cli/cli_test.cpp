@@ -2,6 +2,7 @@
 #include "cli/cli.h"
 #include "cli/unitnames.h"
 #include "tests/cli/runcli.h"
+#include "tests/support/unittable.h"
 
 #include <algorithm>
 #include <array>
@@ -346,6 +347,42 @@ TEST(Cli, AnEndlessLineIsNamedOnceAndReadThrough)
     EXPECT_EQ(
         err.str(), "tarvix-cli: line 1: too long\ntarvix-cli: a line holds at most 65536 bytes\n");
     EXPECT_EQ(out.str(), "");
+}
+
+// Every spelling a user may write, held here apart from the list that --units prints, so that
+// a spelling dropped from both is still missed.
+TEST(CliUnitNames, EachSpellingReadsInItsUnit)
+{
+    struct Spelling {
+        const char* text;
+        UID unit;
+    };
+    // clang-format off
+    constexpr Spelling spellings[] = {
+        {"B", UID::Byte}, {"byte", UID::Byte}, {"Bytes", UID::Byte},
+        {"KiB", UID::KibiByte}, {"MiB", UID::MebiByte}, {"GiB", UID::GibiByte},
+        {"TiB", UID::TebiByte}, {"tebibytes", UID::TebiByte},
+        {"KB", UID::KiloByte}, {"kB", UID::KiloByte}, {"MB", UID::MegaByte},
+        {"GB", UID::GigaByte}, {"TB", UID::TeraByte}, {"TERABYTE", UID::TeraByte},
+        {"bit", UID::Bit}, {"BIT", UID::Bit}, {"Bits", UID::Bit},
+        {"KiBit", UID::KibiBit}, {"Kibit", UID::KibiBit}, {"kibit", UID::KibiBit},
+        {"MiBit", UID::MebiBit}, {"Mibit", UID::MebiBit}, {"GiBit", UID::GibiBit},
+        {"Gibit", UID::GibiBit}, {"TiBit", UID::TebiBit}, {"Tibit", UID::TebiBit},
+        {"TIBIT", UID::TebiBit}, {"TebiBits", UID::TebiBit},
+        {"CD74", UID::CD74}, {"cd 74", UID::CD74}, {"CD 80", UID::CD80},
+        {"DVD+R", UID::DVDPSL}, {"dvd-r", UID::DVDMSL}, {"DVD+R DL", UID::DVDPDL},
+        {"DVD-R DL", UID::DVDMDL}, {"DVD-RAM", UID::DVDRAMSL}, {"DVD-RAM DL", UID::DVDRAMDL},
+        {"Blu-Ray", UID::BluRaySL}, {"blu-ray dl", UID::BluRayDL}, {"Floppy", UID::Floppy},
+        {"HD-DVD", UID::HDDVDSL}, {"HD-DVD DL", UID::HDDVDDL}, {"hd-dvd-ram", UID::HDDVDRAM},
+    };
+    // clang-format on
+    for (const Spelling& spelling : spellings) {
+        const auto published = std::find_if(test::publishedUnits.begin(),
+            test::publishedUnits.end(), [&](const auto& u) { return u.unit == spelling.unit; });
+        const Outcome result = runCliWith({"8", spelling.text, "--to", "B"});
+        EXPECT_EQ(result.out, std::to_string(8 * published->bytes / published->per) + "\n")
+            << spelling.text << ": " << result.err;
+    }
 }
 
 TEST(CliUnitNames, EverySpellingThatUnitsListsNamesItsOwnUnit)
