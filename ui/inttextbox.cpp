@@ -133,6 +133,7 @@ void IntTextBox::keyPressEvent(QKeyEvent* event)
         setText(QStringLiteral("0"));
         if (testAttribute(Qt::WA_WState_Created))
             selectAll();
+        emit resetByKey();
         return;
     case Reaction::Reject:
         return;

@@ -24,6 +24,10 @@ public:
     /// Pastes the clipboard text's first line, as much of it as the entry limit leaves room for.
     void pasteFitting();
 
+signals:
+    /// The C key set the field to "0".
+    void resetByKey();
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
