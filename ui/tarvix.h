@@ -20,6 +20,7 @@
 #include <vector>
 
 class QCheckBox;
+class QCloseEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QLabel;
@@ -176,6 +177,10 @@ public:
                 runGuarded(this, [&] { std::invoke(handler, this); });
         };
     }
+
+protected:
+    /// A close of the window ends the program's event loops, whatever window shows next.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct UnitControls {
