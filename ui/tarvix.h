@@ -6,6 +6,7 @@
 #include "io/measure.h"
 #include "ui/backgroundmeasure.h"
 #include "ui/eventguard.h"
+#include "ui/importsteps.h"
 #include "ui/layoutscale.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -146,12 +148,9 @@ public:
     virtual std::string buildReport() const;
     virtual void clearAll();
 
-    // File size import (fileimport.cpp). filesOfPath and filesOfFolder run on the measuring
-    // thread and touch no widget; they give nothing once measurer was cancelled.
+    // File size import (fileimport.cpp); a drop's walk runs measuring.steps.
     virtual void fileClick();
     virtual void openFile();
-    virtual std::optional<ByteCount> filesOfPath(Measurer& measurer, const std::string& path);
-    virtual std::optional<ByteCount> filesOfFolder(Measurer& measurer, const std::string& folder);
     virtual void onDragOver(QDragMoveEvent* event);
     virtual void onDragDrop(QDropEvent* event);
     /// The paths chosen in the file chooser, as bytes; nothing when the user cancelled.
@@ -160,6 +159,8 @@ public:
     /// How imports measure. Tests hook the walk and shorten the delay here.
     struct Measuring {
         MeasureOptions options;
+        /// What a drop's walk runs; the walk holds a share, as it may outlive the window.
+        std::shared_ptr<ImportSteps> steps = std::make_shared<ImportSteps>();
         /// How long a measuring runs before its progress window shows.
         std::chrono::milliseconds progressDelay{500};
     };
