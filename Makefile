@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
 BUILD    ?= build
+RUN      ?= build-run
 ASAN     ?= build-asan
 FUZZ     ?= build-fuzz
 PACKAGE  ?= build-package
@@ -8,31 +9,40 @@ FUZZ_SECONDS ?= 30
 
 CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIX_WERROR=ON
 
-.PHONY: all deps configure build run test sanitize fuzz package package-check format format-check bench \
+.PHONY: all deps deps-run deps-test configure build run test sanitize fuzz package package-check format format-check bench \
     bench-measure clean
 
 all: build
 
+# The Debian packages of each set (see scripts/install-deps): deps-run for the window alone,
+# deps-test for the tests too, deps for everything CI does.
 deps:
-	@scripts/install-deps
+	@scripts/install-deps ci
 
-configure: deps
+deps-run:
+	@scripts/install-deps run
+
+deps-test:
+	@scripts/install-deps test
+
+configure: deps-test
 	$(CONFIGURE) -B $(BUILD)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the window and what it links, so that a first start does not wait for tests and
-# benchmarks.
-run: configure
-	cmake --build $(BUILD) -j $(JOBS) --target tarvix
-	$(BUILD)/ui/tarvix
+# The window alone, in its own folder with tests and benchmarks off: a first start needs none of
+# their packages and waits for none of their builds.
+run: deps-run
+	$(CONFIGURE) -B $(RUN) -DBUILD_TESTING=OFF -DTARVIX_BENCH=OFF
+	cmake --build $(RUN) -j $(JOBS) --target tarvix
+	$(RUN)/ui/tarvix
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize: deps
+sanitize: deps-test
 	$(CONFIGURE) -B $(ASAN) -DTARVIX_SANITIZE=ON -DTARVIX_BENCH=OFF
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
@@ -81,4 +91,4 @@ bench-measure: build
 	bench/measure.sh $(BUILD)/cli/tarvix-cli
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(PACKAGE) tarvix_*.deb
+	rm -rf $(BUILD) $(RUN) $(ASAN) $(FUZZ) $(PACKAGE) tarvix_*.deb
