@@ -56,9 +56,9 @@ fuzz: deps
 	$(FUZZ)/tests/fuzz/fuzz_conversion -max_total_time=$(FUZZ_SECONDS) -max_len=64 \
 	    -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus tests/fuzz/corpus
 
-# The Debian package, built with Debian's own optimisation and hardening flags (-O2, not
-# Release's -O3, at which GCC 12 warns falsely about std::string), in the repository root as
-# tarvix_VERSION_ARCH.deb.
+# The two Debian packages, tarvix-cli and tarvix (the window), from one build with Debian's own
+# optimisation and hardening flags (-O2, not Release's -O3, at which GCC 12 warns falsely about
+# std::string), in the repository root as tarvix-cli_VERSION_ARCH.deb and tarvix_VERSION_ARCH.deb.
 package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 package: deps
 	cmake -S . -B $(PACKAGE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
@@ -67,13 +67,14 @@ package: deps
 	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(PACKAGE) -j $(JOBS)
-	rm -f $(PACKAGE)/tarvix_*.deb tarvix_*.deb
+	rm -f $(PACKAGE)/tarvix*.deb tarvix_*.deb tarvix-cli_*.deb
 	cd $(PACKAGE) && cpack
-	cp $(PACKAGE)/tarvix_*.deb .
+	cp $(PACKAGE)/tarvix_*.deb $(PACKAGE)/tarvix-cli_*.deb .
 
-# Installs the package onto this machine, checks it and removes it again.
+# Installs the packages onto this machine, each alone and both together, checks them and
+# removes them again.
 package-check: package
-	scripts/package-check tarvix_*.deb
+	scripts/package-check tarvix-cli_*.deb tarvix_*.deb
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs -r clang-format -i
@@ -91,4 +92,4 @@ bench-measure: build
 	bench/measure.sh $(BUILD)/cli/tarvix-cli
 
 clean:
-	rm -rf $(BUILD) $(RUN) $(ASAN) $(FUZZ) $(PACKAGE) tarvix_*.deb
+	rm -rf $(BUILD) $(RUN) $(ASAN) $(FUZZ) $(PACKAGE) tarvix_*.deb tarvix-cli_*.deb
