@@ -29,10 +29,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QWindow>
 #include <exception>
 #include <optional>
 #include <span>
+#include <utility>
 
 namespace tarvix {
 namespace {
@@ -102,6 +104,7 @@ const std::array<MainForm::UnitControls, unitCount> MainForm::unitControls = [] 
 
 MainForm::MainForm()
 {
+    installScreenReaderInterfaces();
     buildControls();
     wireEvents();
 }
@@ -157,24 +160,35 @@ void MainForm::wireEvents()
         hint(fieldOf(id), unit(id).hint);
     for (UID id : unitFieldList)
         hint(captionOf(id), unit(id).hint);
-    hint(buttonClear, "Click to clear all edit fields (Keyboard: C)");
-    hint(buttonClipboard, "Click to copy all results to clipboard");
-    hint(buttonSave, "Click to save all results to a text file");
-    hint(buttonHelp, "Click to view Help");
-    hint(checkOnTop, "Check to keep window on top of all others");
-    hint(checkSlim, "Check to shrink the size of the window");
+    // A screen reader gives the same text as the control's description.
+    const std::pair<QWidget*, std::string_view> commandHints[] = {
+        {buttonClear, "Click to clear all edit fields (Keyboard: C)"},
+        {buttonClipboard, "Click to copy all results to clipboard (Ctrl+Shift+C)"},
+        {buttonSave, "Click to save all results to a text file (Ctrl+S)"},
+        {buttonHelp, "Click to view Help (F1)"},
+        {checkOnTop, "Check to keep window on top of all others"},
+        {checkSlim, "Check to shrink the size of the window"},
+    };
+    for (const auto& [control, text] : commandHints) {
+        hint(control, text);
+        control->setAccessibleDescription(toQString(text));
+    }
     describeForScreenReaders(*this);
 
     connect(buttonClear, &QPushButton::clicked, this, command(&MainForm::clearClick));
     connect(buttonSave, &QPushButton::clicked, this, command(&MainForm::saveToFile));
     connect(buttonClipboard, &QPushButton::clicked, this, command(&MainForm::copyAll));
     connect(buttonHelp, &QPushButton::clicked, this, command(&MainForm::helpClick));
+    // On every change of the mark, whatever made it: a click, Space, or an assistive
+    // technology's toggle, which raises no click. So the window always shows what the mark says.
     const auto checkCommand = [this](QCheckBox* box, void (MainForm::*handler)()) {
-        connect(box, &QCheckBox::clicked, this, [this, box, handler](bool checked) {
-            if (measuringNow)
-                box->setChecked(!checked); // the command is not run, so its mark stays
-            else
+        connect(box, &QCheckBox::toggled, this, [this, box, handler](bool checked) {
+            if (measuringNow) {
+                const QSignalBlocker unchanged(box); // the command is not run, so its mark stays
+                box->setChecked(!checked);
+            } else {
                 runGuarded(this, [&] { (this->*handler)(); });
+            }
         });
     };
     checkCommand(checkOnTop, &MainForm::onTopClick);

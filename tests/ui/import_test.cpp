@@ -344,7 +344,7 @@ private slots:
             QTest::mouseClick(chooser->labelFile, Qt::LeftButton);
             QVERIFY2(answer && answer->answered(), r.row);
             QCOMPARE(answer->seen.text, r.text);
-            QCOMPARE(answer->seen.title, "");
+            QCOMPARE(answer->seen.title, "Tarvix");
             QCOMPARE(answer->seen.icon, QMessageBox::NoIcon);
             QCOMPARE(answer->seen.buttons, QStringList{"OK"});
             QVERIFY2(answer->seen.owner == chooser.get(), r.row);
