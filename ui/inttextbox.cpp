@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -59,7 +60,10 @@ IntTextBox::IntTextBox(QWidget* parent)
 void IntTextBox::showText(const QString& text)
 {
     setText(text);
-    setCursorPosition(0);
+    if (hasFocus() && text == u"0")
+        selectAll(); // so that the next digit replaces the zero, as after the C key
+    else
+        setCursorPosition(0);
 }
 
 void IntTextBox::pasteFitting()
@@ -83,6 +87,15 @@ void IntTextBox::insertFitting(const QString& pasted)
     if (fitting.size() < insertion.size() && fitting.back().isHighSurrogate())
         fitting.chop(1); // never half a character
     insert(fitting);
+}
+
+void IntTextBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // The field that has the focus when the window starts or comes back holds the zero the
+    // program wrote there; a click places the caret itself.
+    if (event->reason() != Qt::MouseFocusReason && text() == u"0")
+        selectAll();
 }
 
 bool IntTextBox::event(QEvent* event)

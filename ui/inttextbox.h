@@ -18,7 +18,8 @@ public:
     int entryLimit() const { return entryLimit_; }
 
     /// Writes text as the program does: never cut, and shown from its first character, as
-    /// setText alone would leave the view at the end of a text longer than the field.
+    /// setText alone would leave the view at the end of a text longer than the field; a "0" in
+    /// the field that has the focus is selected, so that the next digit replaces it.
     void showText(const QString& text);
 
     /// Pastes the clipboard text's first line, as much of it as the entry limit leaves room for.
@@ -30,6 +31,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -111,6 +112,15 @@ MainForm::MainForm()
 }
 
 MainForm::~MainForm() = default;
+
+void MainForm::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    // Not left to the quit that the last window's close posts: a window shown in the same pass,
+    // such as a measuring's progress, takes that back.
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
 
 IntTextBox* MainForm::fieldOf(UID unit) const
 {

@@ -31,6 +31,23 @@ private slots:
 
     void startsAtZero() { QCOMPARE(fieldTexts(*form), textsFor(0, UID::Byte, "0")); }
 
+    // The field that has the focus takes the first digit in place of the zero the program wrote
+    // there: at the start, after Clear and after the C key, with no click first.
+    void firstDigitReplacesTheZero()
+    {
+        QCOMPARE(QApplication::focusWidget(), form->editByte);
+        QTest::keyClicks(QApplication::focusWidget(), "1024");
+        QCOMPARE(fieldTexts(*form), textsFor(1024, UID::Byte, "1024"));
+
+        form->buttonClear->click(); // as its accessibility action does, leaving the focus
+        QTest::keyClicks(QApplication::focusWidget(), "5");
+        QCOMPARE(fieldTexts(*form), textsFor(5, UID::Byte, "5"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        QCOMPARE(fieldTexts(*form), textsFor(7, UID::Byte, "7"));
+    }
+
     void typingFillsEveryOtherField_data()
     {
         QTest::addColumn<QString>("unit");
