@@ -410,6 +410,31 @@ TEST(OutputFile, AReplacedFileKeepsItsExtendedAttributesAndItsAcl)
     }
 }
 
+// Its user may read a security label but not give one: the file is written in place, label kept.
+TEST(OutputFile, AFileWhoseAttributesTheNewFileCannotTakeIsWrittenInPlace)
+{
+    TempDir dir;
+    test::makeFolder(dir / "open", 0777);
+    const std::string path = dir / "open/report.txt";
+    std::ofstream(path) << "a longer old report";
+    if (::setxattr(path.c_str(), "security.tarvix", "label", 5, 0) != 0)
+        GTEST_SKIP() << "the file system takes no security labels: " << std::strerror(errno);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    const std::string seen = test::unprivileged([&](std::ostream& out) {
+        out << failureText([&] {
+            OutputFile file(path);
+            file.write("new");
+            file.close();
+        });
+    });
+    EXPECT_EQ(seen, "no failure");
+    EXPECT_EQ(contentOf(path), "new");
+    char label[16] = {};
+    EXPECT_EQ(::getxattr(path.c_str(), "security.tarvix", label, sizeof label), 5);
+    EXPECT_STREQ(label, "label");
+    EXPECT_EQ(namesIn(dir / "open"), std::set<std::string>{"report.txt"});
+}
+
 TEST(OutputFile, AFifoWithoutAReaderFailsAtOnce)
 {
     TempDir dir;
