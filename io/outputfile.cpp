@@ -248,10 +248,11 @@ OutputFile::OutputFile(std::string path)
     const std::string target = followLinks(path_);
     struct stat old;
     const bool exists = ::stat(target.c_str(), &old) == 0;
+    const bool missing = !exists && errno == ENOENT;
     // A file with other names is written in place, so that each of them shows what was written.
-    const bool replaceable = exists ? S_ISREG(old.st_mode) && old.st_nlink == 1
-            && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0
-                                    : errno == ENOENT;
+    const bool replaceable = missing
+        || (exists && S_ISREG(old.st_mode) && old.st_nlink == 1
+            && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0);
     if (!replaceable || !openBeside(target, exists ? &old : nullptr))
         openInPlace();
 }
