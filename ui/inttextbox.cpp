@@ -86,7 +86,20 @@ void IntTextBox::insertFitting(const QString& pasted)
     QString fitting = insertion.left(room);
     if (fitting.size() < insertion.size() && fitting.back().isHighSurrogate())
         fitting.chop(1); // never half a character
+    endUndoStep(); // replacing a selection is a step of its own already
     insert(fitting);
+    endUndoStep();
+}
+
+void IntTextBox::endUndoStep()
+{
+    // The line edit starts a new undo step where its caret moves, and otherwise only in its own
+    // paste: a move away and back keeps a paste apart from the typing before and after it.
+    if (hasSelectedText() || text().isEmpty())
+        return;
+    const int caret = cursorPosition();
+    setCursorPosition(caret > 0 ? caret - 1 : caret + 1);
+    setCursorPosition(caret);
 }
 
 void IntTextBox::focusInEvent(QFocusEvent* event)
@@ -143,7 +156,9 @@ void IntTextBox::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     case Reaction::Reset:
-        setText(QStringLiteral("0"));
+        // An edit, not setText, which would forget the undo history: Ctrl+Z brings the text back.
+        selectAll();
+        insert(QStringLiteral("0"));
         if (testAttribute(Qt::WA_WState_Created))
             selectAll();
         return;

@@ -34,6 +34,7 @@ protected:
 
 private:
     void insertFitting(const QString& insertion);
+    void endUndoStep();
 
     int entryLimit_ = 32767; // the toolkit's own default
 };

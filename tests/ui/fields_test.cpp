@@ -248,6 +248,17 @@ private slots:
         QCOMPARE(field("TebiBit")->selectedText(), "0");
     }
 
+    // C pressed by mistake for Ctrl+C: Ctrl+Z brings back the field and so every value.
+    void theCKeyCanBeUndone()
+    {
+        IntTextBox* const kib = field("KibiByte");
+        typeInto(kib, "15");
+        QTest::keyClick(kib, Qt::Key_C);
+        QCOMPARE(fieldTexts(*form), textsFor(0, UID::KibiByte, "0"));
+        QTest::keyClick(kib, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(fieldTexts(*form), textsFor(15360, UID::KibiByte, "15"));
+    }
+
     void slimModeKeepsTheLowerFieldsConverting()
     {
         QTest::mouseClick(form->checkSlim, Qt::LeftButton);

@@ -181,6 +181,30 @@ private slots:
         QTEST(box->text(), "shows");
     }
 
+    // The C reset and a paste are undo steps of their own, apart from the typing around them.
+    void undoTakesBackOneStep()
+    {
+        const auto undo = [this] { QTest::keyClick(box.get(), Qt::Key_Z, Qt::ControlModifier); };
+        prepare("0", 0, 1);
+        QTest::keyClicks(box.get(), "12");
+        QTest::keyClick(box.get(), Qt::Key_C);
+        QCOMPARE(box->text(), "0");
+        undo();
+        QCOMPARE(box->text(), "12");
+
+        QGuiApplication::clipboard()->setText("34");
+        QTest::keyClick(box.get(), Qt::Key_End);
+        QTest::keyClick(box.get(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(box.get(), "5");
+        QCOMPARE(box->text(), "12345");
+        undo();
+        QCOMPARE(box->text(), "1234");
+        undo();
+        QCOMPARE(box->text(), "12");
+        undo();
+        QCOMPARE(box->text(), "0");
+    }
+
     // What the program writes is never cut and shows from its first digit; typing into such a text
     // is refused, deleting is not.
     void programWritesAreNotCut()
