@@ -2,6 +2,7 @@
 // The window's settings and its 72 controls, at fixed places.
 #include "ui/commandlabel.h"
 #include "ui/fieldfont.h"
+#include "ui/fixedwindowsize.h"
 #include "ui/inttextbox.h"
 #include "ui/qtext.h"
 #include "ui/tarvix.h"
@@ -208,6 +209,7 @@ void MainForm::buildControls()
     scale = LayoutScale::of(*this, {font(), fieldFont, headingFont});
     const QSize clientSize = scale(QSize(clientWidth, clientHeight));
     setFixedSize(clientSize);
+    FixedWindowSize::keep(this);
     setAcceptDrops(true);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();

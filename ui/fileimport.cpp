@@ -52,23 +52,12 @@ std::optional<std::vector<std::string>> MainForm::chooseFiles()
     // dot, which few files on Linux have.
     QFileDialog dialog(dialogOwner(this), QStringLiteral("Open File"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execModal(dialog) != QDialog::Accepted)
         return std::nullopt;
     std::vector<std::string> paths;
     for (const QString& path : dialog.selectedFiles())
         paths.push_back(QFile::encodeName(path).toStdString());
     return paths;
-}
-
-std::optional<ByteCount> MainForm::filesOfPath(Measurer& measurer, const std::string& path)
-{
-    return measurer.path(
-        path, [&](const std::string& folder) { return filesOfFolder(measurer, folder); });
-}
-
-std::optional<ByteCount> MainForm::filesOfFolder(Measurer& measurer, const std::string& folder)
-{
-    return measurer.folder(folder);
 }
 
 void MainForm::onDragOver(QDragMoveEvent* event)
@@ -88,12 +77,14 @@ void MainForm::onDragDrop(QDropEvent* event)
         this,
         [this, dropped = std::move(paths)] {
             runGuarded(this, [&] {
-                const auto total = measureImport([this, dropped](Measurer& measurer) {
-                    // A closed window does not wait for the walk: the measurer calls no step
-                    // of it once cancelled.
-                    return measurer.paths(dropped,
-                        [&](const std::string& path) { return filesOfPath(measurer, path); });
-                });
+                // The walk may outlive a closed window: it holds a share of the steps and its
+                // own copy of the paths.
+                const auto total
+                    = measureImport([steps = measuring.steps, dropped](Measurer& measurer) {
+                          return measurer.paths(dropped, [&](const std::string& path) {
+                              return steps->filesOfPath(measurer, path);
+                          });
+                      });
                 if (total)
                     editByte->showText(toQString(decimalText(*total)));
             });

@@ -168,6 +168,7 @@ void IntTextBox::keyPressEvent(QKeyEvent* event)
         insert(QStringLiteral("0"));
         if (testAttribute(Qt::WA_WState_Created))
             selectAll();
+        emit resetByKey();
         return;
     case Reaction::Reject:
         return;

@@ -28,6 +28,10 @@ public:
     /// leaves room for.
     void pasteFitting();
 
+signals:
+    /// The C key set the field to "0".
+    void resetByKey();
+
 protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

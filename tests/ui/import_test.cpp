@@ -6,6 +6,7 @@
 #include "modal.h"
 #include "tests/support/deepchain.h"
 #include "tests/support/tempdir.h"
+#include "ui/importsteps.h"
 #include "ui/measureprogress.h"
 #include "walkhold.h"
 
@@ -28,6 +29,7 @@
 #include <atomic>
 #include <functional>
 #include <semaphore>
+#include <string>
 #include <unistd.h>
 
 using namespace tarvix;
@@ -491,6 +493,48 @@ private slots:
         QVERIFY(!form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(form->height(), 355);
         QCOMPARE(fieldTexts(*form), imported(folderSize));
+    }
+
+    // A window closed and destroyed while its walk is held in one of many dropped folders: the
+    // walk's step goes on to the end of that folder without the window, on what the walk holds.
+    void aWalkOutlivesItsClosedWindow()
+    {
+        constexpr std::size_t dropped = 300, closedIn = 100;
+        QByteArrayList paths;
+        QVERIFY_THROWS_NO_EXCEPTION({
+            makeFolder(dir / "many");
+            for (std::size_t i = 0; i < dropped; ++i) {
+                const std::string name = "many/" + std::to_string(i);
+                makeFolder(dir / name);
+                paths << at(QByteArray::fromStdString(name));
+            }
+        });
+        // Counts after each folder's walk, which the window need not outlive.
+        struct CountingSteps : ImportSteps {
+            std::atomic<std::size_t> folders{0};
+            std::optional<ByteCount> filesOfFolder(
+                Measurer& measurer, const std::string& folder) override
+            {
+                const std::optional<ByteCount> total = ImportSteps::filesOfFolder(measurer, folder);
+                ++folders;
+                return total;
+            }
+        };
+        const auto steps = std::make_shared<CountingSteps>();
+        const auto hold = std::make_shared<WalkHold>();
+        form->measuring.progressDelay = std::chrono::hours(1);
+        form->measuring.steps = steps;
+        form->measuring.options = holdingAt(
+            closedIn, form.get(), hold, [&] { form->windowHandle()->close(); }, true);
+        const std::unique_ptr<QMimeData> data(fileDrag(paths));
+        QVERIFY_THROWS_NO_EXCEPTION(dropAndWait(*form, *data, spotWithoutControl()));
+        const QString byteAfterClose = form->editByte->text();
+        form.reset();
+        hold->release.release();
+
+        QTRY_VERIFY(hold->over);
+        QTRY_COMPARE(steps->folders.load(), closedIn);
+        QCOMPARE(byteAfterClose, "0"); // a cancelled walk writes nothing
     }
 
     // The drop event only takes the paths: the drag source hears that the drop is over before a

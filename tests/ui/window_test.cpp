@@ -5,6 +5,7 @@
 #include "modal.h"
 #include "tests/support/unittable.h"
 #include "ui/helptext.h"
+#include "ui/spokennotice.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -83,11 +84,35 @@ private slots:
         QVERIFY(!form->checkSlim->isChecked());
     }
 
+    // A window manager's full screen or maximize key (icewm's Alt+F11) left the controls in a
+    // corner of a grey screen; the window turns the state away and keeps its size and place.
+    void aFixedWindowStaysItsSize_data()
+    {
+        QTest::addColumn<Qt::WindowState>("asked");
+        QTest::newRow("full screen") << Qt::WindowFullScreen;
+        QTest::newRow("maximized") << Qt::WindowMaximized;
+    }
+
+    void aFixedWindowStaysItsSize()
+    {
+        QFETCH(Qt::WindowState, asked);
+        const QRect before = form->windowHandle()->geometry();
+        form->windowHandle()->setWindowState(asked);
+        QTRY_COMPARE_WITH_TIMEOUT(form->windowHandle()->windowState(), Qt::WindowNoState, 5000);
+        QCOMPARE(form->windowState() & ~Qt::WindowActive, Qt::WindowNoState);
+        QTRY_COMPARE_WITH_TIMEOUT(form->windowHandle()->geometry(), before, 5000);
+        QCOMPARE(form->size(), QSize(614, 355));
+        // Minimizing stays the user's.
+        form->windowHandle()->setWindowState(Qt::WindowMinimized);
+        QTest::qWait(50);
+        QCOMPARE(form->windowHandle()->windowState(), Qt::WindowMinimized);
+    }
+
     void controlsInCreationOrderAtTheirPlaces()
     {
         QStringList created;
         for (QObject* child : form->children())
-            if (child->isWidgetType())
+            if (child->isWidgetType() && child != form->notice) // no control: never seen
                 created << child->objectName();
         QStringList expected;
         for (const Placed& placed : layout)
