@@ -93,7 +93,7 @@ std::optional<std::vector<std::string>> MainForm::chooseFiles()
     // dot, which few files on Linux have.
     QFileDialog dialog(dialogOwner(this), QStringLiteral("Open File"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execModal(dialog) != QDialog::Accepted)
         return std::nullopt;
     std::vector<std::string> paths;
     for (const QString& path : dialog.selectedFiles())

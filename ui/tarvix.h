@@ -31,6 +31,7 @@ class QPushButton;
 namespace tarvix {
 
 class IntTextBox;
+class SpokenNotice;
 class ToolTip;
 
 /// The one window: a field per unit, each showing the same quantity in its own unit.
@@ -125,6 +126,7 @@ public:
     QLabel* labelDVDRAMDL = nullptr;
     QLabel* labelFile = nullptr;
     ToolTip* toolTip = nullptr; // created by wireEvents
+    SpokenNotice* notice = nullptr; // what a screen reader says a command did; by wireEvents
 
     IntTextBox* fieldOf(UID unit) const;
     QLabel* captionOf(UID unit) const;
