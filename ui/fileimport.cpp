@@ -9,14 +9,55 @@
 #include "ui/qtext.h"
 #include "ui/tarvix.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <exception>
+#include <initializer_list>
+#include <vector>
 
 namespace tarvix {
+namespace {
+
+// Shows buttons of window disabled while it lives. The focus that disabling moves on comes
+// back after.
+class ButtonsDisabled {
+public:
+    ButtonsDisabled(QWidget* window, std::initializer_list<QAbstractButton*> buttons)
+        : window_(window)
+        , focused_(window->focusWidget())
+    {
+        for (QAbstractButton* const button : buttons)
+            if (button->isEnabled()) {
+                button->setEnabled(false);
+                disabled_.emplace_back(button);
+            }
+    }
+    ButtonsDisabled(const ButtonsDisabled&) = delete;
+    ButtonsDisabled& operator=(const ButtonsDisabled&) = delete;
+
+    ~ButtonsDisabled()
+    {
+        for (const QPointer<QAbstractButton>& button : disabled_)
+            if (button)
+                button->setEnabled(true);
+        if (window_ && focused_ && window_->focusWidget() != focused_)
+            focused_->setFocus(Qt::OtherFocusReason);
+    }
+
+private:
+    const QPointer<QWidget> window_;
+    const QPointer<QWidget> focused_;
+    std::vector<QPointer<QAbstractButton>> disabled_;
+};
+
+} // namespace
 
 void MainForm::fileClick()
 {
@@ -96,6 +137,9 @@ std::optional<ByteCount> MainForm::measureImport(MeasureTask measure)
 {
     measuringNow = true;
     const auto done = qScopeGuard([this] { measuringNow = false; });
+    // Their commands wait for the total: the buttons say so.
+    const ButtonsDisabled disabled(
+        this, {buttonHelp, buttonClear, buttonClipboard, buttonSave, checkOnTop, checkSlim});
     return measureInBackground(
         this, measuring.options, std::move(measure), measuring.progressDelay);
 }

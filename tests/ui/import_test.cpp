@@ -495,6 +495,55 @@ private slots:
         QCOMPARE(fieldTexts(*form), imported(folderSize));
     }
 
+    // While a walk runs the buttons show that they do nothing; after it, however it ended, they
+    // work again, and the focus that disabling moved is back on its button.
+    void theButtonsAreDisabledWhileMeasuring_data()
+    {
+        QTest::addColumn<QByteArrayList>("names");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("counted") << QByteArrayList{"folder"} << false;
+        QTest::newRow("failed") << QByteArrayList{"folder", "gone"} << false;
+        QTest::newRow("cancelled") << QByteArrayList{"folder"} << true;
+    }
+
+    void theButtonsAreDisabledWhileMeasuring()
+    {
+        QFETCH(QByteArrayList, names);
+        QFETCH(bool, cancel);
+        const QList<QAbstractButton*> buttons{form->buttonHelp, form->buttonClear,
+            form->buttonClipboard, form->buttonSave, form->checkOnTop, form->checkSlim};
+        form->buttonSave->setFocus(Qt::TabFocusReason);
+        const auto hold = std::make_shared<WalkHold>();
+        form->measuring.progressDelay = cancel ? std::chrono::milliseconds(0)
+                                               : std::chrono::milliseconds(std::chrono::hours(1));
+        QList<bool> enabledWhileHeld;
+        form->measuring.options = holdingAt(1, form.get(), hold, [&] {
+            for (const QAbstractButton* button : buttons)
+                enabledWhileHeld << button->isEnabled();
+            if (cancel) {
+                MeasureProgress* progress = nullptr;
+                QTRY_VERIFY(
+                    (progress = form->findChild<MeasureProgress*>()) && progress->isVisible());
+                QTest::mouseClick(
+                    progress->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                    Qt::LeftButton);
+            }
+        });
+        QByteArrayList paths;
+        for (const QByteArray& name : names)
+            paths << at(name);
+        const std::unique_ptr<QMimeData> data(fileDrag(paths));
+        BoxAnswer failure("Continue");
+        QVERIFY_THROWS_NO_EXCEPTION(dropAndWait(*form, *data, spotWithoutControl()));
+
+        QCOMPARE(enabledWhileHeld, QList<bool>(buttons.size(), false));
+        for (const QAbstractButton* button : buttons)
+            QVERIFY2(button->isEnabled(), qPrintable(button->text()));
+        QCOMPARE(form->focusWidget(), form->buttonSave); // whichever window is active now
+        QCOMPARE(failure.seen.text,
+            names.contains("gone") ? at("gone") + ": No such file or directory" : "");
+    }
+
     // A window closed and destroyed while its walk is held in one of many dropped folders: the
     // walk's step goes on to the end of that folder without the window, on what the walk holds.
     void aWalkOutlivesItsClosedWindow()
