@@ -15,15 +15,18 @@
 #include "ui/programicon.h"
 #include "ui/qtext.h"
 #include "ui/screenreader.h"
+#include "ui/spokennotice.h"
 #include "ui/tooltip.h"
 #include "ui/windowshortcuts.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -110,6 +113,15 @@ MainForm::MainForm()
 
 MainForm::~MainForm() = default;
 
+void MainForm::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    // Not left to the quit that the last window's close posts: a window shown in the same pass,
+    // such as a measuring's progress, takes that back.
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
+
 IntTextBox* MainForm::fieldOf(UID unit) const
 {
     return this->*unitControls[indexOf(unit)].field;
@@ -164,6 +176,10 @@ void MainForm::wireEvents()
         control->setAccessibleDescription(toQString(text));
     }
     describeForScreenReaders(*this);
+    notice = new SpokenNotice(this);
+    for (UID id : unitFieldList)
+        connect(fieldOf(id), &IntTextBox::resetByKey, notice,
+            [this] { notice->say(QStringLiteral("Cleared")); });
 
     connect(buttonClear, &QPushButton::clicked, this, command(&MainForm::clearClick));
     connect(buttonSave, &QPushButton::clicked, this, command(&MainForm::saveToFile));
@@ -231,6 +247,7 @@ void MainForm::updateFields(ByteCount count, IntTextBox* edited)
 void MainForm::clearClick()
 {
     clearAll();
+    notice->say(QStringLiteral("Cleared"));
 }
 
 void MainForm::saveToFile()
@@ -244,7 +261,10 @@ void MainForm::copyAll()
 {
     try {
         // Qt hands the text to a clipboard manager at exit, where one runs.
-        QGuiApplication::clipboard()->setText(toQString(buildReport()));
+        const QString report = toQString(buildReport());
+        QGuiApplication::clipboard()->setText(report);
+        notice->say(
+            QStringLiteral("Copied %1 lines").arg(report.split(u'\n', Qt::SkipEmptyParts).size()));
     } catch (const std::exception& e) {
         showErrorBox(this, "Error copying to clipboard\nError: " + QString::fromUtf8(e.what()));
     }
@@ -295,7 +315,7 @@ QString MainForm::askReportFileName()
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.front());
         dialog.setWindowTitle(QStringLiteral("Save results to text file..."));
-        if (dialog.exec() != QDialog::Accepted)
+        if (execModal(dialog) != QDialog::Accepted)
             return {};
         const QStringList chosen = dialog.selectedFiles();
         return chosen.isEmpty() ? QString() : chosen.front();
@@ -318,6 +338,7 @@ void MainForm::writeReportFile(const QString& path)
     try {
         file->write(buildReport());
         file->close();
+        notice->say(QStringLiteral("Saved ") + QFileInfo(path).fileName());
     } catch (const std::exception& e) {
         showErrorBox(this, "Error writing to file\nError: " + QString::fromUtf8(e.what()));
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What a screen reader learns of the window through the accessibility interfaces.
 #include "formtest.h"
+#include "tests/support/tempdir.h"
+#include "ui/spokennotice.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -17,21 +19,56 @@ namespace {
 class ChooserCountingForm : public MainForm {
 public:
     int chooserOpened = 0;
+    bool realChooser = false;
+    QString savePath; // the save dialog's answer, where not empty
+    QString askReportFileName() override
+    {
+        return savePath.isEmpty() ? MainForm::askReportFileName() : savePath;
+    }
     std::optional<std::vector<std::string>> chooseFiles() override
     {
         ++chooserOpened;
-        return std::nullopt;
+        return realChooser ? MainForm::chooseFiles() : std::nullopt;
     }
 };
 
 using Toggle = std::function<void(QCheckBox*)>;
+using Command = std::function<void(ChooserCountingForm&)>;
+
+// What the window gives screen readers to speak on their own: the name of each notification as
+// it becomes visible. (The offscreen platform raises no accessibility events; the end-to-end
+// test reads them on the real bus.)
+class NotificationsShown : public QObject {
+public:
+    explicit NotificationsShown(QWidget* window)
+    {
+        for (QWidget* child : window->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        QAccessibleInterface* const shown = QAccessible::queryAccessibleInterface(watched);
+        if (shown->role() == QAccessible::Notification)
+            names << shown->text(QAccessible::Name);
+        return false;
+    }
+};
 
 } // namespace
 
 Q_DECLARE_METATYPE(Toggle)
+Q_DECLARE_METATYPE(Command)
 
 class ScreenReaderTest : public QObject {
     Q_OBJECT
+
+    static inline TempDir folder;
 
     std::unique_ptr<ChooserCountingForm> form;
 
@@ -162,6 +199,162 @@ private slots:
             QCOMPARE(form->height(), checked ? 176 : 354);
             QCOMPARE(form->buttonHelp->y(), checked ? 150 : 328);
         }
+    }
+
+    void theWindowIsActiveAgainAfterEveryDialog_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("help box") << QKeySequence(Qt::Key_F1);
+        QTest::newRow("save dialog") << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("file chooser") << QKeySequence(Qt::CTRL | Qt::Key_O);
+    }
+
+    // Kept on top, under a window manager that activates no window once the dialog is gone: the
+    // screen reader hears the window again, and the keys go on in the field they left.
+    void theWindowIsActiveAgainAfterEveryDialog()
+    {
+        QFETCH(QKeySequence, keys);
+        form->realChooser = true;
+        QTest::mouseClick(form->checkOnTop, Qt::LeftButton);
+        form->editMegaByte->setFocus(Qt::TabFocusReason);
+        ModalAnswer answer([](QWidget* modal) {
+            modal->close();
+            QApplication::setActiveWindow(nullptr);
+        });
+
+        QTest::keySequence(form->editMegaByte, keys);
+
+        QTRY_VERIFY_WITH_TIMEOUT(answer.answered(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), form.get(), 5000);
+        QCOMPARE(QApplication::focusWidget(), form->editMegaByte);
+        QVERIFY(QAccessible::queryAccessibleInterface(form.get())->state().active);
+        QVERIFY(QAccessible::queryAccessibleInterface(form->editMegaByte)->state().focused);
+    }
+
+    void commandsSayWhatTheyDid_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QStringList>("said");
+        const auto row = [](const char* name, Command command, QStringList said) {
+            QTest::newRow(name) << command << said;
+        };
+        row("Copy All", [](auto& f) { QTest::mouseClick(f.buttonClipboard, Qt::LeftButton); },
+            {"Copied 28 lines"});
+        row("Ctrl+Shift+C",
+            [](auto& f) {
+                QTest::keyClick(f.editByte, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            },
+            {"Copied 28 lines"});
+        row("Clear", [](auto& f) { QTest::mouseClick(f.buttonClear, Qt::LeftButton); },
+            {"Cleared"});
+        row("C in a field", [](auto& f) { QTest::keyClick(f.editMebiByte, Qt::Key_C); },
+            {"Cleared"});
+        row("a typed value", [](auto& f) { QTest::keyClicks(f.editMebiByte, "0"); }, {});
+        row("a save",
+            [](auto& f) {
+                f.savePath = QString::fromStdString(folder / "results.txt");
+                QTest::keyClick(f.editByte, Qt::Key_S, Qt::ControlModifier);
+            },
+            {"Saved results.txt"});
+        row("a failed save",
+            [](auto& f) {
+                f.savePath = QString::fromStdString(folder / "missing/results.txt");
+                BoxAnswer closed("OK");
+                QTest::keyClick(f.editByte, Qt::Key_S, Qt::ControlModifier);
+            },
+            {});
+    }
+
+    // A short confirmation, spoken at once, that changes nothing a sighted user sees.
+    void commandsSayWhatTheyDid()
+    {
+        QFETCH(Command, command);
+        QTest::mouseClick(form->editMebiByte, Qt::LeftButton);
+        QTest::keyClicks(form->editMebiByte, "5");
+        const NotificationsShown shown(form.get());
+
+        command(*form);
+
+        QTEST(shown.names, "said");
+        QVERIFY(form->notice->size().isEmpty());
+    }
+
+    void theWholeValueIsSpokenOnFocus_data()
+    {
+        QTest::addColumn<QString>("typedInto");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("0 at the start") << ""
+                                        << ""
+                                        << "editByte"
+                                        << "0";
+        QTest::newRow("1024") << "editKibiByte"
+                              << "1024"
+                              << "editKibiByte"
+                              << "1024";
+        QTest::newRow("1.5") << "editMebiByte"
+                             << "1.5"
+                             << "editMebiByte"
+                             << "1.5";
+        QTest::newRow("21 digits written by the window") << "editTebiByte"
+                                                         << "16777215"
+                                                         << "editBit"
+                                                         << "147573943793583390720";
+    }
+
+    // A screen reader speaks a field's line on focus, split by runs of text attributes: one run
+    // of no length at each offset lost the last character, and all of a value of one.
+    void theWholeValueIsSpokenOnFocus()
+    {
+        QFETCH(QString, typedInto);
+        QFETCH(QString, value);
+        if (auto* const field = form->findChild<IntTextBox*>(typedInto)) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            QFETCH(QString, typed);
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+        }
+        QFETCH(QString, focused);
+        auto* const field = form->findChild<IntTextBox*>(focused);
+        field->setFocus(Qt::TabFocusReason);
+        QAccessibleInterface* const spoken = QAccessible::queryAccessibleInterface(field);
+        QAccessibleTextInterface* const text = spoken->textInterface();
+        QVERIFY(text != nullptr);
+        QVERIFY(spoken->state().focused);
+        QCOMPARE(spoken->text(QAccessible::Value), value);
+        const int length = int(value.size());
+        QCOMPARE(text->characterCount(), length);
+        for (int offset : {text->cursorPosition(), 0, length}) {
+            int start = -1;
+            int end = -1;
+            QCOMPARE(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), value);
+            QCOMPARE(std::pair(start, end), std::pair(0, length));
+        }
+        for (int offset = 0; offset < length; ++offset) {
+            int start = -1;
+            int end = -1;
+            text->attributes(offset, &start, &end);
+            QCOMPARE(std::pair(start, end), std::pair(0, length));
+        }
+    }
+
+    // What assistive technology writes into a field takes the road of typed keys.
+    void writtenTextIsTyped()
+    {
+        IntTextBox* const field = form->editKibiByte;
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, "12");
+        QAccessibleEditableTextInterface* const editable
+            = QAccessible::queryAccessibleInterface(field)->editableTextInterface();
+        QVERIFY(editable != nullptr);
+        editable->insertText(2, "a.5.");
+        QCOMPARE(field->text(), "12.5");
+        QCOMPARE(form->editByte->text(), "12800");
+        editable->replaceText(0, 4, "7");
+        QCOMPARE(field->text(), "7");
+        editable->deleteText(0, 1);
+        QCOMPARE(fieldTexts(*form), textsFor(0, UID::KibiByte, "0"));
     }
 
     void fileIsAButtonThatMeasures()

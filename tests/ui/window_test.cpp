@@ -5,6 +5,7 @@
 #include "modal.h"
 #include "tests/support/unittable.h"
 #include "ui/helptext.h"
+#include "ui/spokennotice.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -122,7 +123,7 @@ private slots:
     {
         QStringList created;
         for (QObject* child : form->children())
-            if (child->isWidgetType())
+            if (child->isWidgetType() && child != form->notice) // no control: never seen
                 created << child->objectName();
         QStringList expected;
         for (const Placed& placed : layout)
