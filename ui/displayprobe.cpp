@@ -72,11 +72,19 @@ void DisplayProbe::close()
 
 bool DisplayProbe::waylandOpens()
 {
-    if (!waylandPluginInstalled())
+    // Unnamed, a Wayland display is only a guess at wayland-0, and libwayland prints its own
+    // line when it cannot even find the folder of that socket.
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    const bool named = name != nullptr && *name != '\0';
+    const bool handedOver = std::getenv("WAYLAND_SOCKET") != nullptr;
+    if ((!named && !handedOver) || !waylandPluginInstalled())
         return false;
     // A socket the compositor handed over can be connected only once: it is left to Qt.
-    if (std::getenv("WAYLAND_SOCKET") != nullptr)
+    if (handedOver)
         return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (name[0] != '/' && (runtime == nullptr || *runtime == '\0'))
+        return false;
     return waylandDisplayAccepts();
 }
 
