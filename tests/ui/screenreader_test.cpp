@@ -275,6 +275,7 @@ private slots:
 
         command(*form);
 
+        QTest::qWait(SpokenNotice::settleMilliseconds + 100);
         QTEST(shown.names, "said");
         QVERIFY(form->notice->size().isEmpty());
     }
