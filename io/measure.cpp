@@ -177,13 +177,12 @@ public:
         : fd_(fd)
     {
     }
+    Descriptor(Descriptor&& other) noexcept
+        : fd_(other.release())
+    {
+    }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
     ~Descriptor()
     {
         if (fd_ >= 0)
@@ -296,8 +295,8 @@ private:
     // Hands over what the last folder held and takes the next folder to list: the last subfolder
     // found, else the top of the stack. False once nothing is left to list, the walk stops, or
     // the other threads are to go on without this one because it was refused a handle.
-    bool next(std::shared_ptr<Folder>& folder,
-        std::vector<std::shared_ptr<Folder>>& found, Taken taken, Handles& handles)
+    bool next(std::shared_ptr<Folder>& folder, std::vector<std::shared_ptr<Folder>>& found,
+        Taken taken, Handles& handles)
     {
         std::unique_lock lock(mutex_);
         if (taken == Taken::Refused) {
@@ -456,42 +455,51 @@ private:
     {
         if (!folder.parent)
             return opened(openWalked(folder.name));
-        std::vector<const Folder*> below{&folder}; // from folder up to a folder held open
-        const Folder* held = folder.parent.get();
+        std::vector<Folder*> below{&folder}; // from folder up to a folder held open
+        Folder* held = folder.parent.get();
         int base = handles.find(held);
         for (; base < 0 && held->parent; held = held->parent.get()) {
             below.push_back(held);
             base = handles.find(held->parent.get());
         }
-        Descriptor walked(-1);
+        // What opens on the way is held open too, once this opening did not run out of handles.
+        std::vector<std::pair<std::shared_ptr<Folder>, Descriptor>> opened;
+        const auto keepOpened = [&](const Opening& opening) {
+            if (opening.found == Found::Failed
+                && (opening.error == EMFILE || opening.error == ENFILE))
+                return opening;
+            for (auto& [at, fd] : opened)
+                handles.keep(std::move(at), fd.release());
+            return opening;
+        };
         if (base < 0) {
-            walked = Descriptor(openWalked(root_->name));
-            if (walked.get() < 0)
+            opened.emplace_back(root_, openWalked(root_->name));
+            base = opened.back().second.get();
+            if (base < 0)
                 return failed(errno);
-            const std::optional<Identity> identity = identify(walked.get());
+            const std::optional<Identity> identity = identify(base);
             if (!identity)
                 return failed(errno);
             if (!isFolder(*identity, *root_))
                 return {Found::Changed};
-            base = walked.get();
         }
-        Descriptor parent(-1);
-        for (auto step = below.rbegin(); step + 1 != below.rend(); ++step) {
-            Descriptor next(::openat(
-                base, (*step)->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (next.get() < 0)
-                return errno == ELOOP || errno == ENOTDIR ? Opening{Found::Changed}
-                                                          : failed(errno);
-            const std::optional<Identity> identity = identify(next.get());
+        for (std::size_t step = below.size() - 1; step > 0; --step) {
+            const Folder& at = *below[step];
+            const int fd
+                = ::openat(base, at.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                return keepOpened(
+                    errno == ELOOP || errno == ENOTDIR ? Opening{Found::Changed} : failed(errno));
+            opened.emplace_back(below[step - 1]->parent, fd);
+            const std::optional<Identity> identity = identify(fd);
             if (!identity)
-                return failed(errno);
-            if (!isFolder(*identity, **step))
-                return {Found::Changed};
-            parent = std::move(next);
-            base = parent.get();
+                return keepOpened(failed(errno));
+            if (!isFolder(*identity, at))
+                return keepOpened({Found::Changed});
+            base = fd;
         }
-        Opening opening = opened(::openat(
-            base, folder.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        Opening opening = Walk::opened(
+            ::openat(base, folder.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (opening.found == Found::Failed
             && (opening.error == ELOOP || opening.error == ENOTDIR)) {
             // Now a link or a file: it counts as what it is.
@@ -499,9 +507,7 @@ private:
                 && !S_ISDIR(opening.replacedBy.st_mode))
                 opening.found = Found::Replaced;
         }
-        if (walked.get() >= 0 && opening.found != Found::Failed)
-            handles.keep(root_, walked.release());
-        return opening;
+        return keepOpened(opening);
     }
 
     static Opening opened(int fd) { return fd >= 0 ? Opening{Found::Folder, fd} : failed(errno); }

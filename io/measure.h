@@ -65,10 +65,10 @@ struct MeasureOptions {
 /// without opening any file. A walk never leaves the folder it was given: a folder that became
 /// a link while the walk ran counts as that link, and one that is not the folder listed any more,
 /// or is its own ancestor, is left out and told. When no handle is to be had, even after closing
-/// every one the walk holds, the walk fails with the system's text. One object serves one import, and a measure that counts each file
-/// once does so over all its calls: another thread may read its progress and cancel it while a
-/// measuring call runs. A total of 2^64 bytes or more, which no byte count holds, throws a
-/// Failure: "Error: overflow: the total is 2^64 bytes or more".
+/// every one the walk holds, the walk fails with the system's text. One object serves one import,
+/// and a measure that counts each file once does so over all its calls: another thread may read its
+/// progress and cancel it while a measuring call runs. A total of 2^64 bytes or more, which no byte
+/// count holds, throws a Failure: "Error: overflow: the total is 2^64 bytes or more".
 class Measurer {
 public:
     /// What measures one path: a dropped path, or a folder found to be one. Never called once

@@ -20,10 +20,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <sched.h>
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <thread>
@@ -552,34 +552,40 @@ TEST(MeasureWalk, AWalkedFolderOfAnyPathLengthIsOpened)
 {
     TempDir dir;
     const std::string name(200, 'n');
-    for (const std::size_t length : {std::size_t(PATH_MAX), std::size_t(PATH_MAX) + 1,
-             std::size_t(PATH_MAX) + 2, std::size_t(2 * PATH_MAX)}) {
-        // Folders of long names, the last shortened so that the whole path is length long.
-        std::string path = dir / std::to_string(length);
+    // Folders of long names up to a slash at index bound, then one of name "t".
+    for (const std::size_t bound : {std::size_t(PATH_MAX) - 2, std::size_t(PATH_MAX) - 1,
+             std::size_t(PATH_MAX), std::size_t(PATH_MAX) + 1, std::size_t(2 * PATH_MAX)}) {
+        const std::string path = dir / std::to_string(bound);
         makeFolder(path);
-        const int top = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_GE(top, 0);
-        int at = ::dup(top);
+        int at = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(at, 0);
         std::string relative;
-        while (path.size() + relative.size() < length) {
-            const std::size_t room = length - path.size() - relative.size() - 1;
-            const std::string piece = room > name.size() + 1 ? name : std::string(room, 'm');
-            ASSERT_EQ(::mkdirat(at, piece.c_str(), 0755), 0) << length;
-            const int below = ::openat(at, piece.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            ::close(at);
-            at = below;
+        while (path.size() + relative.size() < bound) {
+            const std::size_t room = bound - path.size() - relative.size() - 1;
+            const std::string piece
+                = room > name.size() + 1 ? name : std::string(std::max<std::size_t>(room, 1), 'm');
             relative += "/" + piece;
+            if (path.size() + relative.size() >= bound)
+                relative += "/t";
+            for (const std::string& made :
+                {piece, std::string(relative.ends_with("/t") ? "t" : "")}) {
+                if (made.empty())
+                    continue;
+                ASSERT_EQ(::mkdirat(at, made.c_str(), 0755), 0) << bound;
+                const int below = ::openat(at, made.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                ::close(at);
+                at = below;
+            }
         }
         const int file = ::openat(at, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         ASSERT_EQ(::write(file, "xyz", 3), 3);
         ::close(file);
         ::close(at);
-        ::close(top);
-        ASSERT_EQ((path + relative).size(), length);
+        ASSERT_EQ((path + relative)[bound], '/') << bound;
         std::vector<Omission> omitted;
         Measurer measurer({1, [&](const Omission& o) { omitted.push_back(o); }, {}});
-        EXPECT_EQ(measurer.folder(path + relative), 3U) << length;
-        EXPECT_TRUE(omitted.empty()) << length << ": " << omissionReason(omitted.front());
+        EXPECT_EQ(measurer.folder(path + relative), 3U) << bound;
+        EXPECT_TRUE(omitted.empty()) << bound << ": " << omissionReason(omitted.front());
     }
 }
 
@@ -650,12 +656,13 @@ TEST(MeasureUnprivileged, OmissionsAreToldOneAtATime)
         std::atomic<int> inside = 0;
         int most = 0;
         int told = 0;
-        Measurer measurer({8, [&](const Omission&) {
-                               most = std::max(most, ++inside);
-                               ++told;
-                               std::this_thread::sleep_for(std::chrono::microseconds(200));
-                               --inside;
-                           },
+        Measurer measurer({8,
+            [&](const Omission&) {
+                most = std::max(most, ++inside);
+                ++told;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                --inside;
+            },
             {}});
         measurer.folder(dir.path());
         out << told << " " << most;
@@ -680,6 +687,30 @@ TEST(MeasureSteps, NoStepRunsOnceCancelled)
           });
     EXPECT_EQ(total, std::nullopt);
     EXPECT_EQ(measured, std::vector<std::string>{dir / "a"});
+}
+
+// A folder swapped for a link just before the walk goes into it counts as the link.
+TEST(MeasureWalk, AFolderThatBecameALinkCountsAsTheLink)
+{
+    for (const Measure measure : {Measure::Lengths, Measure::LinksOnce}) {
+        TempDir dir;
+        std::filesystem::create_directories(dir / "walked/x");
+        makeFile(dir / "walked/x/f", 1);
+        makeFolder(dir / "outside");
+        makeFile(dir / "outside/big", 1 << 20);
+        std::vector<Omission> omitted;
+        MeasureOptions options{1, [&](const Omission& o) { omitted.push_back(o); },
+            [&](std::string_view folder) {
+                if (folder.ends_with("/walked/x")) {
+                    ASSERT_EQ(::rename((dir / "walked/x").c_str(), (dir / "moved").c_str()), 0);
+                    makeLink(dir / "outside", dir / "walked/x");
+                }
+            }};
+        options.measure = measure;
+        Measurer measurer(std::move(options));
+        EXPECT_EQ(measurer.folder(dir / "walked"), (dir / "outside").size());
+        EXPECT_TRUE(omitted.empty()) << omitted.front().path;
+    }
 }
 
 // A tree whose folder "D" holds two chains deeper than a thread keeps open, so that the second
@@ -787,9 +818,8 @@ TEST(MeasureMount, AFolderMountedBelowItselfIsSkippedAndTold)
         }
         for (const Measure measure : {Measure::Lengths, Measure::LinksOnce, Measure::DiskUse}) {
             std::vector<std::string> omitted;
-            MeasureOptions options{2, [&](const Omission& o) {
-                                       omitted.push_back(o.path + ": " + omissionReason(o));
-                                   },
+            MeasureOptions options{2,
+                [&](const Omission& o) { omitted.push_back(o.path + ": " + omissionReason(o)); },
                 {}};
             options.measure = measure;
             Measurer measurer(std::move(options));
