@@ -730,26 +730,42 @@ protected:
             }
     }
 
-    // Where "D" is now, moved aside, and what took its place.
-    void swapD(bool forALink) const
+    // Moves the folder at inside aside and puts a link to outside, or outside itself, in its
+    // place.
+    void swap(const std::string& inside, const std::string& outside, bool forALink) const
     {
-        ASSERT_EQ(::rename((dir / "walked/D").c_str(), (dir / "moved").c_str()), 0);
+        ASSERT_EQ(::rename(inside.c_str(), (dir / "moved").c_str()), 0);
         if (forALink)
-            makeLink(dir / "outside", dir / "walked/D");
+            makeLink(outside, inside);
         else
-            ASSERT_EQ(::rename((dir / "outside").c_str(), (dir / "walked/D").c_str()), 0);
+            ASSERT_EQ(::rename(outside.c_str(), inside.c_str()), 0);
     }
 
     static constexpr off_t outsideSize = off_t(1) << 40;
     TempDir dir;
 };
 
-// When "D" is swapped just as the walk goes into the second chain, that chain is not the one
-// listed: it is left out and told, and nothing outside is counted.
+// When a folder is swapped just as the walk goes into the second chain, that chain is not the
+// one listed: it is left out and told, and nothing outside is counted. The walk opens the chain
+// from the walked folder, through "D"; a chain swapped itself is found out where the walk read
+// its status on the way.
 TEST_F(MeasureSwapped, AFolderSwappedBeforeItIsEnteredIsLeftOutAndTold)
 {
-    for (const bool forALink : {true, false}) {
-        for (const Measure measure : {Measure::Lengths, Measure::LinksOnce}) {
+    const struct {
+        const char* swapped; // "": the chain itself
+        bool forALink;
+        std::vector<Measure> measures;
+    } rows[] = {
+        {"walked/D", true, {Measure::Lengths, Measure::LinksOnce}},
+        {"walked/D", false, {Measure::Lengths, Measure::LinksOnce}},
+        {"walked", true, {Measure::Lengths, Measure::DiskUse}},
+        {"walked", false, {Measure::Lengths, Measure::DiskUse}},
+        {"", false, {Measure::LinksOnce, Measure::DiskUse}},
+    };
+    for (const auto& r : rows) {
+        for (const Measure measure : r.measures) {
+            const std::string row = std::string(r.swapped) + (r.forALink ? " for a link " : " ")
+                + std::to_string(int(measure));
             std::filesystem::remove_all(dir / "walked");
             std::filesystem::remove_all(dir / "outside");
             std::filesystem::remove_all(dir / "moved");
@@ -758,15 +774,23 @@ TEST_F(MeasureSwapped, AFolderSwappedBeforeItIsEnteredIsLeftOutAndTold)
             int chains = 0;
             MeasureOptions options{1, [&](const Omission& o) { omitted.push_back(o); },
                 [&](std::string_view folder) {
-                    if ((folder.ends_with("/D/a") || folder.ends_with("/D/b")) && ++chains == 2)
-                        swapD(forALink);
+                    if (!folder.ends_with("/D/a") && !folder.ends_with("/D/b"))
+                        return;
+                    if (++chains != 2)
+                        return;
+                    if (*r.swapped)
+                        swap(dir / r.swapped, dir / "outside", r.forALink);
+                    else
+                        swap(std::string(folder),
+                            dir / ("outside/" + std::string(folder.substr(folder.size() - 1))),
+                            r.forALink);
                 }};
             options.measure = measure;
             Measurer measurer(std::move(options));
             const ByteCount total = measurer.folder(dir / "walked").value_or(0);
-            EXPECT_LT(total, ByteCount(outsideSize)) << forALink;
-            ASSERT_EQ(omitted.size(), 1U) << forALink;
-            EXPECT_EQ(omitted[0].kind, Omission::Kind::Changed) << forALink;
+            EXPECT_LT(total, ByteCount(outsideSize)) << row;
+            ASSERT_EQ(omitted.size(), 1U) << row;
+            EXPECT_EQ(omitted[0].kind, Omission::Kind::Changed) << row;
             EXPECT_TRUE(omitted[0].path.starts_with(dir / "walked/D/")) << omitted[0].path;
             EXPECT_EQ(omissionReason(omitted[0]), "changed during the walk");
         }
