@@ -230,6 +230,8 @@ TEST(CliMeasure, NoFileDescriptorToBeHadPrintsTheSystemTextAndFails)
     std::filesystem::create_directories(dir / "a/b");
     makeFile(dir / "a/b/f", 1);
     const std::string seen = test::inChildProcess([&](std::ostream& report) {
+        // With descriptors to spare first: a sanitizer's first check of a type needs some.
+        report << measure({dir.path(), dir / "missing"}).status << "\n";
         const int free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         const rlimit limit{rlim_t(free + 1), rlim_t(free + 1)};
         ::close(free);
@@ -238,7 +240,7 @@ TEST(CliMeasure, NoFileDescriptorToBeHadPrintsTheSystemTextAndFails)
         const Outcome result = measure({dir.path()});
         report << result.status << "\n" << result.out << result.err;
     });
-    EXPECT_EQ(seen, "1\ntarvix-cli: " + dir / "a: Too many open files\n");
+    EXPECT_EQ(seen, "1\n1\ntarvix-cli: " + dir / "a: Too many open files\n");
 }
 
 // As find -H and du take it: counted once, the loop named, and the measure fails.

@@ -617,6 +617,12 @@ TEST(MeasureWalk, NoHandleToBeHadFailsTheWalk)
     std::filesystem::create_directories(dir / "a/b");
     makeFile(dir / "a/b/f", 1);
     const std::string seen = test::inChildProcess([&](std::ostream& out) {
+        // With descriptors to spare first: a sanitizer's first check of a type needs some.
+        try {
+            Measurer({4, {}, {}}).paths({{dir.path(), dir / "missing"}});
+        } catch (const Failure& failure) {
+            out << failure.what() << "\n";
+        }
         const int free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         const rlimit limit{rlim_t(free + 1), rlim_t(free + 1)};
         ::close(free);
@@ -637,10 +643,10 @@ TEST(MeasureWalk, NoHandleToBeHadFailsTheWalk)
                                     self->cancel();
                             }});
         self = &cancelled;
-        out << cancelled.folder(dir.path()).has_value() << "\n";
+        out << (cancelled.folder(dir.path()) ? "a total\n" : "none\n");
     });
     const std::string failure = dir / "a: Too many open files\n";
-    EXPECT_EQ(seen, failure + failure + "0\n");
+    EXPECT_EQ(seen, dir / "missing: No such file or directory\n" + failure + failure + "none\n");
 }
 
 // The omitted callback is never entered twice at once, whichever thread meets an omission.
