@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
 BUILD    ?= build
+RUN      ?= build-run
 ASAN     ?= build-asan
 FUZZ     ?= build-fuzz
 PACKAGE  ?= build-package
@@ -8,31 +9,40 @@ FUZZ_SECONDS ?= 30
 
 CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIX_WERROR=ON
 
-.PHONY: all deps configure build run test sanitize fuzz package package-check format format-check bench \
+.PHONY: all deps deps-run deps-test configure build run test sanitize fuzz package package-check format format-check bench \
     bench-measure clean
 
 all: build
 
+# The Debian packages of each set (see scripts/install-deps): deps-run for the window alone,
+# deps-test for the tests too, deps for everything CI does.
 deps:
-	@scripts/install-deps
+	@scripts/install-deps ci
 
-configure: deps
+deps-run:
+	@scripts/install-deps run
+
+deps-test:
+	@scripts/install-deps test
+
+configure: deps-test
 	$(CONFIGURE) -B $(BUILD)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the window and what it links, so that a first start does not wait for tests and
-# benchmarks.
-run: configure
-	cmake --build $(BUILD) -j $(JOBS) --target tarvix
-	$(BUILD)/ui/tarvix
+# The window alone, in its own folder with tests and benchmarks off: a first start needs none of
+# their packages and waits for none of their builds.
+run: deps-run
+	$(CONFIGURE) -B $(RUN) -DBUILD_TESTING=OFF -DTARVIX_BENCH=OFF
+	cmake --build $(RUN) -j $(JOBS) --target tarvix
+	$(RUN)/ui/tarvix
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize: deps
+sanitize: deps-test
 	$(CONFIGURE) -B $(ASAN) -DTARVIX_SANITIZE=ON -DTARVIX_BENCH=OFF
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
@@ -46,9 +56,9 @@ fuzz: deps
 	$(FUZZ)/tests/fuzz/fuzz_conversion -max_total_time=$(FUZZ_SECONDS) -max_len=64 \
 	    -artifact_prefix=$(FUZZ)/ $(FUZZ)/corpus tests/fuzz/corpus
 
-# The Debian package, built with Debian's own optimisation and hardening flags (-O2, not
-# Release's -O3, at which GCC 12 warns falsely about std::string), in the repository root as
-# tarvix_VERSION_ARCH.deb.
+# The two Debian packages, tarvix-cli and tarvix (the window), from one build with Debian's own
+# optimisation and hardening flags (-O2, not Release's -O3, at which GCC 12 warns falsely about
+# std::string), in the repository root as tarvix-cli_VERSION_ARCH.deb and tarvix_VERSION_ARCH.deb.
 package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 package: deps
 	cmake -S . -B $(PACKAGE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
@@ -57,13 +67,14 @@ package: deps
 	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(PACKAGE) -j $(JOBS)
-	rm -f $(PACKAGE)/tarvix_*.deb tarvix_*.deb
+	rm -f $(PACKAGE)/tarvix*.deb tarvix_*.deb tarvix-cli_*.deb
 	cd $(PACKAGE) && cpack
-	cp $(PACKAGE)/tarvix_*.deb .
+	cp $(PACKAGE)/tarvix_*.deb $(PACKAGE)/tarvix-cli_*.deb .
 
-# Installs the package onto this machine, checks it and removes it again.
+# Installs the packages onto this machine, each alone and both together, checks them and
+# removes them again.
 package-check: package
-	scripts/package-check tarvix_*.deb
+	scripts/package-check tarvix-cli_*.deb tarvix_*.deb
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs -r clang-format -i
@@ -74,6 +85,7 @@ format-check: deps
 bench: build
 	$(BUILD)/bench/bench_conversion
 	$(BUILD)/bench/bench_window
+	xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" $(BUILD)/bench/bench_startup
 	bench/lines.sh $(BUILD)/cli/tarvix-cli
 
 # Folder measuring against du on a tree of 300,000 files; about a minute, not run by CI.
@@ -81,4 +93,4 @@ bench-measure: build
 	bench/measure.sh $(BUILD)/cli/tarvix-cli
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(PACKAGE) tarvix_*.deb
+	rm -rf $(BUILD) $(RUN) $(ASAN) $(FUZZ) $(PACKAGE) tarvix_*.deb tarvix-cli_*.deb

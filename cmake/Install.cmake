@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
-# Installs both programs with what a Linux desktop needs to show the window in its menus:
-# the desktop entry, the icons in the hicolor theme, the AppStream metainfo and the manual pages,
-# with the changelog and the copyright file in the form Debian packages ship them; and
-# tarvix-cli's completion scripts for bash, zsh and fish.
+# Installs each program as its own component, so that a terminal or a server can have
+# tarvix-cli without the window's toolkit:
+#   cli  tarvix-cli, its manual page and its completion scripts for bash, zsh and fish;
+#   gui  the window with what a Linux desktop needs to show it in its menus: the desktop entry,
+#        the icons in the hicolor theme, the AppStream metainfo and its manual page.
+# Each has the changelog and the copyright file in the form Debian packages ship them.
 set(TARVIX_APP_ID org.example.tarvix)
 set(TARVIX_RESOURCES ${PROJECT_SOURCE_DIR}/resources)
 
@@ -42,47 +44,49 @@ function(tarvix_gzip source)
         DEPENDS ${source}
         COMMENT "Compressing ${source}")
 endfunction()
-set(TARVIX_MAN_PAGES tarvix-cli)
-if(TARVIX_GUI)
-    list(APPEND TARVIX_MAN_PAGES tarvix)
-endif()
-foreach(page IN LISTS TARVIX_MAN_PAGES)
+function(tarvix_man_page page component)
     set(source ${PROJECT_BINARY_DIR}/man/${page}.1)
     configure_file(${TARVIX_RESOURCES}/${page}.1.in ${source} @ONLY)
     tarvix_gzip(${source})
-    list(APPEND TARVIX_MAN_FILES ${source}.gz)
-endforeach()
+    add_custom_target(man_page_${page} ALL DEPENDS ${source}.gz)
+    install(FILES ${source}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+endfunction()
 configure_file(${TARVIX_RESOURCES}/changelog ${PROJECT_BINARY_DIR}/doc/changelog COPYONLY)
 tarvix_gzip(${PROJECT_BINARY_DIR}/doc/changelog)
 add_custom_target(changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.gz)
-add_custom_target(man_pages ALL DEPENDS ${TARVIX_MAN_FILES})
-install(FILES ${TARVIX_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+function(tarvix_doc package component)
+    install(FILES ${PROJECT_BINARY_DIR}/doc/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+endfunction()
 
-install(TARGETS tarvix-cli)
+install(TARGETS tarvix-cli COMPONENT cli)
+tarvix_man_page(tarvix-cli cli)
+tarvix_doc(tarvix-cli cli)
 # Completion scripts where each shell looks for those of installed packages.
 set(completions ${TARVIX_RESOURCES}/completions)
 install(FILES ${completions}/tarvix-cli.bash
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME tarvix-cli)
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME tarvix-cli
+    COMPONENT cli)
 install(FILES ${completions}/_tarvix-cli
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions COMPONENT cli)
 install(FILES ${completions}/tarvix-cli.fish
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
-install(FILES ${PROJECT_BINARY_DIR}/doc/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tarvix)
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d COMPONENT cli)
 
 if(TARVIX_GUI)
-    install(TARGETS tarvix)
+    install(TARGETS tarvix COMPONENT gui)
+    tarvix_man_page(tarvix gui)
+    tarvix_doc(tarvix gui)
     install(FILES ${TARVIX_RESOURCES}/${TARVIX_APP_ID}.desktop
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications COMPONENT gui)
     configure_file(${metainfo} ${PROJECT_BINARY_DIR}/${TARVIX_APP_ID}.metainfo.xml @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/${TARVIX_APP_ID}.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo COMPONENT gui)
     foreach(size IN LISTS TARVIX_ICON_SIZES)
         install(FILES ${TARVIX_ICON_DIR}/${size}x${size}.png
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps
-            RENAME ${TARVIX_APP_ID}.png)
+            RENAME ${TARVIX_APP_ID}.png COMPONENT gui)
     endforeach()
     install(FILES ${TARVIX_RESOURCES}/tarvix.svg
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps
-        RENAME ${TARVIX_APP_ID}.svg)
+        RENAME ${TARVIX_APP_ID}.svg COMPONENT gui)
 endif()

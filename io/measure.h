@@ -71,8 +71,9 @@ struct MeasureOptions {
 /// count holds, throws a Failure: "Error: overflow: the total is 2^64 bytes or more".
 class Measurer {
 public:
-    /// What measures one path: a dropped path, or a folder found to be one. Never called once
-    /// the measuring was cancelled, so a step may use what the canceller then destroys.
+    /// What measures one path: a dropped path, or a folder found to be one. Not called once the
+    /// measuring was cancelled, but a cancel on another thread may come just before the call or
+    /// while the step runs: a step owns, or shares, what it uses.
     using Step = std::function<std::optional<ByteCount>(const std::string& path)>;
 
     explicit Measurer(MeasureOptions options = {});

@@ -1,25 +1,29 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace tarvix {
 
 /// A file written from the start that replaces what was at its path only once it is complete:
 /// the data goes to a new file beside the target, which close() syncs and renames over it, so
 /// a failure or a kill at any point leaves the old file as it was. A replaced file keeps its
-/// permission bits and owner; a new one gets 0666 less the umask. When the path is a link, the
-/// file it leads to is replaced and the link stays. A target that is not a regular file (a
-/// device, a FIFO), or one whose folder takes no new file, is emptied and written in place.
-/// Every failure throws a PathFailure that names the path.
+/// permission bits, owner and extended attributes (its ACLs among them); a new one gets 0666
+/// less the umask. When the path is a link, the file it leads to is replaced and the link stays.
+/// A regular file that cannot be replaced so (it has other names, its folder takes no new file,
+/// or the new file cannot take its owner or attributes) is written in place by close(), which
+/// puts back what it overwrote if the writing fails; only a crash at that moment can leave it
+/// part written. Anything else (a device, a FIFO) is written as the data comes; opening it never
+/// blocks. Every failure throws a PathFailure that names the path.
 class OutputFile {
 public:
     explicit OutputFile(std::string path);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
-    /// Without close(), the new file is discarded and the target stays as it was (unless it is
-    /// written in place).
+    /// Without close(), the target stays as it was (unless it is a device or a FIFO).
     ~OutputFile();
 
     /// Writes all of data after what was written before.
@@ -30,7 +34,10 @@ public:
     void close();
 
 private:
-    bool openBeside(const std::string& target);
+    bool openBeside(const std::string& target, const struct stat* old);
+    void openInPlace();
+    void closeBeside();
+    void closeInPlace();
     void discard() noexcept;
 
     std::string path_;
@@ -38,6 +45,7 @@ private:
     int folder_ = -1; // the target's folder, while a new file is written beside the target
     std::string name_; // the target's name in folder_
     std::string temporary_; // the new file's name in folder_ once it has one
+    std::optional<std::string> held_; // what close() writes over a regular file kept in place
 };
 
 } // namespace tarvix

@@ -98,10 +98,6 @@ std::optional<ByteCount> measureInBackground(QWidget* window, MeasureOptions opt
     const auto walk = std::make_shared<Walk>(std::move(options));
     Measurer& measurer = walk->measurer;
     QEventLoop loop;
-    const InputBlock block(window, [&] {
-        measurer.cancel();
-        loop.quit();
-    });
     MeasureProgress progress(window);
     const auto showCounts
         = [&] { progress.showCounts(measurer.filesCounted(), measurer.bytesCounted()); };
@@ -113,6 +109,9 @@ std::optional<ByteCount> measureInBackground(QWidget* window, MeasureOptions opt
     delay.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     delay.setInterval(progressDelay);
     delay.callOnTimeout(&progress, [&] {
+        // A timer that was due in the pass of the close may still fire.
+        if (measurer.cancelled())
+            return;
         showCounts();
         progress.show();
         poll.start();
@@ -120,6 +119,12 @@ std::optional<ByteCount> measureInBackground(QWidget* window, MeasureOptions opt
     QObject::connect(&progress, &MeasureProgress::cancelAsked, &progress, [&] {
         poll.stop();
         measurer.cancel();
+    });
+    const InputBlock block(window, [&] {
+        delay.stop();
+        poll.stop();
+        measurer.cancel();
+        loop.quit();
     });
 
     walk->waiting = &loop;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The window's settings and its 72 controls, at fixed places.
 #include "ui/commandlabel.h"
+#include "ui/fieldfont.h"
+#include "ui/fixedwindowsize.h"
 #include "ui/inttextbox.h"
 #include "ui/qtext.h"
 #include "ui/tarvix.h"
@@ -172,6 +174,8 @@ static_assert(namesUnique(), "every control has a name of its own");
 constexpr int clientWidth = 614;
 constexpr int clientHeight = 355;
 constexpr int entryLimit = 19; // 19 typed digits stay below the largest byte count in any unit
+// The longest text the program writes into a field: the largest byte count in bits.
+constexpr int longestFieldText = 21;
 
 template <class Label = QLabel> Label* centredLabel(MainForm* form, const Row& row)
 {
@@ -205,6 +209,7 @@ void MainForm::buildControls()
     scale = LayoutScale::of(*this, {font(), fieldFont, headingFont});
     const QSize clientSize = scale(QSize(clientWidth, clientHeight));
     setFixedSize(clientSize);
+    FixedWindowSize::keep(this);
     setAcceptDrops(true);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -218,7 +223,6 @@ void MainForm::buildControls()
         case Kind::UnitField: {
             auto* edit = new IntTextBox(this);
             edit->setObjectName(toQString(row.name));
-            edit->setFont(fieldFont);
             edit->setEntryLimit(entryLimit);
             this->*unitControls[indexOf(row.unit)].field = edit;
             control = edit;
@@ -270,6 +274,16 @@ void MainForm::buildControls()
         }
         control->setGeometry(scale(row.bounds));
     }
+
+    // One size for all fields, the one at which the narrowest (the layout rounds edges, not
+    // widths) shows the longest text whole; 10 points of Courier New hold 19 digits only.
+    const auto narrowest = std::min_element(unitControls.begin(), unitControls.end(),
+        [this](const UnitControls& a, const UnitControls& b) {
+            return (this->*a.field)->width() < (this->*b.field)->width();
+        });
+    const QFont shownFont = fontFitting(*(this->*narrowest->field), fieldFont, longestFieldText);
+    for (const UnitControls& controls : unitControls)
+        (this->*controls.field)->setFont(shownFont);
 }
 
 } // namespace tarvix

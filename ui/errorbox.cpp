@@ -7,7 +7,8 @@ namespace tarvix {
 
 void showErrorBox(const QObject* context, const QString& text)
 {
-    showMessageBox(context, QMessageBox::NoIcon, QString(), text, {QStringLiteral("OK")});
+    showMessageBox(
+        context, QMessageBox::NoIcon, QStringLiteral("Tarvix"), text, {QStringLiteral("OK")});
 }
 
 } // namespace tarvix

@@ -9,14 +9,55 @@
 #include "ui/qtext.h"
 #include "ui/tarvix.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <exception>
+#include <initializer_list>
+#include <vector>
 
 namespace tarvix {
+namespace {
+
+// Shows buttons of window disabled while it lives. The focus that disabling moves on comes
+// back after.
+class ButtonsDisabled {
+public:
+    ButtonsDisabled(QWidget* window, std::initializer_list<QAbstractButton*> buttons)
+        : window_(window)
+        , focused_(window->focusWidget())
+    {
+        for (QAbstractButton* const button : buttons)
+            if (button->isEnabled()) {
+                button->setEnabled(false);
+                disabled_.emplace_back(button);
+            }
+    }
+    ButtonsDisabled(const ButtonsDisabled&) = delete;
+    ButtonsDisabled& operator=(const ButtonsDisabled&) = delete;
+
+    ~ButtonsDisabled()
+    {
+        for (const QPointer<QAbstractButton>& button : disabled_)
+            if (button)
+                button->setEnabled(true);
+        if (window_ && focused_ && window_->focusWidget() != focused_)
+            focused_->setFocus(Qt::OtherFocusReason);
+    }
+
+private:
+    const QPointer<QWidget> window_;
+    const QPointer<QWidget> focused_;
+    std::vector<QPointer<QAbstractButton>> disabled_;
+};
+
+} // namespace
 
 void MainForm::fileClick()
 {
@@ -52,23 +93,12 @@ std::optional<std::vector<std::string>> MainForm::chooseFiles()
     // dot, which few files on Linux have.
     QFileDialog dialog(dialogOwner(this), QStringLiteral("Open File"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execModal(dialog) != QDialog::Accepted)
         return std::nullopt;
     std::vector<std::string> paths;
     for (const QString& path : dialog.selectedFiles())
         paths.push_back(QFile::encodeName(path).toStdString());
     return paths;
-}
-
-std::optional<ByteCount> MainForm::filesOfPath(Measurer& measurer, const std::string& path)
-{
-    return measurer.path(
-        path, [&](const std::string& folder) { return filesOfFolder(measurer, folder); });
-}
-
-std::optional<ByteCount> MainForm::filesOfFolder(Measurer& measurer, const std::string& folder)
-{
-    return measurer.folder(folder);
 }
 
 void MainForm::onDragOver(QDragMoveEvent* event)
@@ -88,12 +118,14 @@ void MainForm::onDragDrop(QDropEvent* event)
         this,
         [this, dropped = std::move(paths)] {
             runGuarded(this, [&] {
-                const auto total = measureImport([this, dropped](Measurer& measurer) {
-                    // A closed window does not wait for the walk: the measurer calls no step
-                    // of it once cancelled.
-                    return measurer.paths(dropped,
-                        [&](const std::string& path) { return filesOfPath(measurer, path); });
-                });
+                // The walk may outlive a closed window: it holds a share of the steps and its
+                // own copy of the paths.
+                const auto total
+                    = measureImport([steps = measuring.steps, dropped](Measurer& measurer) {
+                          return measurer.paths(dropped, [&](const std::string& path) {
+                              return steps->filesOfPath(measurer, path);
+                          });
+                      });
                 if (total)
                     editByte->showText(toQString(decimalText(*total)));
             });
@@ -105,6 +137,9 @@ std::optional<ByteCount> MainForm::measureImport(MeasureTask measure)
 {
     measuringNow = true;
     const auto done = qScopeGuard([this] { measuringNow = false; });
+    // Their commands wait for the total: the buttons say so.
+    const ButtonsDisabled disabled(
+        this, {buttonHelp, buttonClear, buttonClipboard, buttonSave, checkOnTop, checkSlim});
     return measureInBackground(
         this, measuring.options, std::move(measure), measuring.progressDelay);
 }

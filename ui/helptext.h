@@ -23,6 +23,13 @@ inline constexpr std::string_view helpText
       "Always on Top: This checkbox will prevent other windows from overlapping this one\n"
       "Slim Mode: This will hide some units and shrink the window\n"
       "\n"
-      "Note: Results may not be 100% accurate and should not be treated as such\n";
+      "Note: Results may not be 100% accurate and should not be treated as such\n"
+      "\n"
+      "Shortcut keys:\n"
+      "Ctrl+O: File\n"
+      "Ctrl+S: Save to File\n"
+      "Ctrl+Shift+C: Copy All\n"
+      "F1: Help\n"
+      "Ctrl+Q: Close the window\n";
 
 } // namespace tarvix

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "inttextbox.h"
 
+#include "ui/pastednumber.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -15,12 +19,18 @@ namespace {
 
 enum class Reaction { Pass, Reset, Reject };
 
-// Decided from the typed character, whatever the keyboard layout took to produce it: on some
+// The character a key enters: where the locale writes a decimal comma, the comma (also from the
+// keypad's decimal key) enters as the point the fields hold.
+QString enteredBy(const QKeyEvent& event, bool decimalComma)
+{
+    return decimalComma && event.text() == u"," ? QStringLiteral(".") : event.text();
+}
+
+// Decided from the entered character, whatever the keyboard layout took to produce it: on some
 // layouts the digits and the point need Shift.
-Reaction reactionTo(const QKeyEvent& event, const QString& current)
+Reaction reactionTo(const QKeyEvent& event, const QString& typed, const QString& current)
 {
     // Navigation keys produce no character, or on some platforms a control character.
-    const QString typed = event.text();
     if (typed.isEmpty() || event.key() == Qt::Key_Delete || event.key() == Qt::Key_Tab
         || event.key() == Qt::Key_Backtab)
         return Reaction::Pass;
@@ -49,6 +59,7 @@ Reaction reactionTo(const QKeyEvent& event, const QString& current)
 
 IntTextBox::IntTextBox(QWidget* parent)
     : QLineEdit(parent)
+    , decimalComma_(QLocale().decimalPoint() == u",")
 {
     // An input method would insert its text without a key press, past the filter; a dropped text
     // would pass the entry limit. Both are input this field does not take.
@@ -59,7 +70,10 @@ IntTextBox::IntTextBox(QWidget* parent)
 void IntTextBox::showText(const QString& text)
 {
     setText(text);
-    setCursorPosition(0);
+    if (hasFocus() && text == u"0")
+        selectAll(); // so that the next digit replaces the zero, as after the C key
+    else
+        setCursorPosition(0);
 }
 
 void IntTextBox::pasteFitting()
@@ -69,11 +83,7 @@ void IntTextBox::pasteFitting()
 
 void IntTextBox::insertFitting(const QString& pasted)
 {
-    // A one-line field takes a pasted text up to its first line break, as copying a single
-    // spreadsheet cell brings one along.
-    const auto lineEnd = std::find_if(
-        pasted.begin(), pasted.end(), [](QChar c) { return c == u'\n' || c == u'\r'; });
-    const QString insertion = pasted.first(lineEnd - pasted.begin());
+    const QString insertion = pastedNumber(pasted, decimalComma_);
     if (isReadOnly() || (insertion.isEmpty() && !hasSelectedText()))
         return;
     const qsizetype room = entryLimit_ - (text().size() - selectionLength());
@@ -82,7 +92,29 @@ void IntTextBox::insertFitting(const QString& pasted)
     QString fitting = insertion.left(room);
     if (fitting.size() < insertion.size() && fitting.back().isHighSurrogate())
         fitting.chop(1); // never half a character
+    endUndoStep(); // replacing a selection is a step of its own already
     insert(fitting);
+    endUndoStep();
+}
+
+void IntTextBox::endUndoStep()
+{
+    // The line edit starts a new undo step where its caret moves, and otherwise only in its own
+    // paste: a move away and back keeps a paste apart from the typing before and after it.
+    if (hasSelectedText() || text().isEmpty())
+        return;
+    const int caret = cursorPosition();
+    setCursorPosition(caret > 0 ? caret - 1 : caret + 1);
+    setCursorPosition(caret);
+}
+
+void IntTextBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // The field that has the focus when the window starts or comes back holds the zero the
+    // program wrote there; a click places the caret itself.
+    if (event->reason() != Qt::MouseFocusReason && text() == u"0")
+        selectAll();
 }
 
 bool IntTextBox::event(QEvent* event)
@@ -117,22 +149,26 @@ void IntTextBox::keyPressEvent(QKeyEvent* event)
         event->setAccepted(keyOnly.isAccepted());
         return;
     }
-    switch (reactionTo(*event, text())) {
+    const QString entered = enteredBy(*event, decimalComma_);
+    switch (reactionTo(*event, entered, text())) {
     case Reaction::Pass:
-        if (!event->text().isEmpty() && event->text().front().isPrint()) {
-            if (text().size() - selectionLength() + event->text().size() > entryLimit_)
+        if (!entered.isEmpty() && entered.front().isPrint()) {
+            if (text().size() - selectionLength() + entered.size() > entryLimit_)
                 return;
             // A digit or the point: inserted as the line edit would, without its walk through
             // every standard key binding first. The key's release restarts the caret's blinking.
-            insert(event->text());
+            insert(entered);
             return;
         }
         QLineEdit::keyPressEvent(event);
         return;
     case Reaction::Reset:
-        setText(QStringLiteral("0"));
+        // An edit, not setText, which would forget the undo history: Ctrl+Z brings the text back.
+        selectAll();
+        insert(QStringLiteral("0"));
         if (testAttribute(Qt::WA_WState_Created))
             selectAll();
+        emit resetByKey();
         return;
     case Reaction::Reject:
         return;
@@ -159,7 +195,11 @@ void IntTextBox::mouseReleaseEvent(QMouseEvent* event)
 {
     // The middle button pastes the X11 selection.
     if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-        deselect();
+        // Into a field that shows only its zero, the paste is the value, as a typed digit is.
+        if (text() == u"0")
+            selectAll();
+        else
+            deselect();
         insertFitting(QGuiApplication::clipboard()->text(QClipboard::Selection));
         return;
     }

@@ -5,8 +5,10 @@
 
 namespace tarvix {
 
-/// A unit field's text box: lets the user type decimal digits and one point, resets itself to
-/// "0" on the C key, and limits what is typed or pasted, never what the program sets.
+/// A unit field's text box: lets the user type decimal digits and one point (a comma too, where
+/// the locale at construction writes a decimal comma), resets itself to "0" on the C key, reads a
+/// pasted number as people copy it, and limits what is typed or pasted, never what the program
+/// sets.
 class IntTextBox : public QLineEdit {
     Q_OBJECT
 
@@ -18,22 +20,31 @@ public:
     int entryLimit() const { return entryLimit_; }
 
     /// Writes text as the program does: never cut, and shown from its first character, as
-    /// setText alone would leave the view at the end of a text longer than the field.
+    /// setText alone would leave the view at the end of a text longer than the field; a "0" in
+    /// the field that has the focus is selected, so that the next digit replaces it.
     void showText(const QString& text);
 
-    /// Pastes the clipboard text's first line, as much of it as the entry limit leaves room for.
+    /// Pastes the number in the clipboard text's first line, as much of it as the entry limit
+    /// leaves room for.
     void pasteFitting();
+
+signals:
+    /// The C key set the field to "0".
+    void resetByKey();
 
 protected:
     bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void insertFitting(const QString& insertion);
+    void endUndoStep();
 
     int entryLimit_ = 32767; // the toolkit's own default
+    const bool decimalComma_; // whether the locale's decimal separator is a comma
 };
 
 } // namespace tarvix

@@ -2,6 +2,8 @@
 #include "messagebox.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <vector>
 
@@ -17,6 +19,20 @@ QWidget* dialogOwner(const QObject* context)
     return nullptr;
 }
 
+int execModal(QDialog& dialog)
+{
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const QPointer<QWidget> owner
+        = dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : nullptr;
+    const int result = dialog.exec();
+    if (owner.isNull() || !owner->isVisible())
+        return result;
+    if (!focus.isNull() && focus->window() == owner && focus->isVisible() && focus->isEnabled())
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    owner->activateWindow();
+    return result;
+}
+
 std::size_t showMessageBox(const QObject* context, QMessageBox::Icon icon, const QString& title,
     const QString& text, std::initializer_list<QString> buttons)
 {
@@ -30,7 +46,7 @@ std::size_t showMessageBox(const QObject* context, QMessageBox::Icon icon, const
         box.setDefaultButton(added.front());
         box.setEscapeButton(added.front());
     }
-    box.exec();
+    execModal(box);
     for (std::size_t i = 0; i < added.size(); ++i)
         if (box.clickedButton() == added[i])
             return i;

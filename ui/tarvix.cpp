@@ -15,23 +15,28 @@
 #include "ui/programicon.h"
 #include "ui/qtext.h"
 #include "ui/screenreader.h"
+#include "ui/spokennotice.h"
 #include "ui/tooltip.h"
 #include "ui/windowshortcuts.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QWindow>
 #include <exception>
 #include <optional>
 #include <span>
+#include <utility>
 
 namespace tarvix {
 namespace {
@@ -101,11 +106,21 @@ const std::array<MainForm::UnitControls, unitCount> MainForm::unitControls = [] 
 
 MainForm::MainForm()
 {
+    installScreenReaderInterfaces();
     buildControls();
     wireEvents();
 }
 
 MainForm::~MainForm() = default;
+
+void MainForm::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    // Not left to the quit that the last window's close posts: a window shown in the same pass,
+    // such as a measuring's progress, takes that back.
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
 
 IntTextBox* MainForm::fieldOf(UID unit) const
 {
@@ -147,24 +162,39 @@ void MainForm::wireEvents()
         hint(fieldOf(id), unit(id).hint);
     for (UID id : unitFieldList)
         hint(captionOf(id), unit(id).hint);
-    hint(buttonClear, "Click to clear all edit fields (Keyboard: C)");
-    hint(buttonClipboard, "Click to copy all results to clipboard");
-    hint(buttonSave, "Click to save all results to a text file");
-    hint(buttonHelp, "Click to view Help");
-    hint(checkOnTop, "Check to keep window on top of all others");
-    hint(checkSlim, "Check to shrink the size of the window");
+    // A screen reader gives the same text as the control's description.
+    const std::pair<QWidget*, std::string_view> commandHints[] = {
+        {buttonClear, "Click to clear all edit fields (Keyboard: C)"},
+        {buttonClipboard, "Click to copy all results to clipboard (Ctrl+Shift+C)"},
+        {buttonSave, "Click to save all results to a text file (Ctrl+S)"},
+        {buttonHelp, "Click to view Help (F1)"},
+        {checkOnTop, "Check to keep window on top of all others"},
+        {checkSlim, "Check to shrink the size of the window"},
+    };
+    for (const auto& [control, text] : commandHints) {
+        hint(control, text);
+        control->setAccessibleDescription(toQString(text));
+    }
     describeForScreenReaders(*this);
+    notice = new SpokenNotice(this);
+    for (UID id : unitFieldList)
+        connect(fieldOf(id), &IntTextBox::resetByKey, notice,
+            [this] { notice->say(QStringLiteral("Cleared")); });
 
     connect(buttonClear, &QPushButton::clicked, this, command(&MainForm::clearClick));
     connect(buttonSave, &QPushButton::clicked, this, command(&MainForm::saveToFile));
     connect(buttonClipboard, &QPushButton::clicked, this, command(&MainForm::copyAll));
     connect(buttonHelp, &QPushButton::clicked, this, command(&MainForm::helpClick));
+    // On every change of the mark, whatever made it: a click, Space, or an assistive
+    // technology's toggle, which raises no click. So the window always shows what the mark says.
     const auto checkCommand = [this](QCheckBox* box, void (MainForm::*handler)()) {
-        connect(box, &QCheckBox::clicked, this, [this, box, handler](bool checked) {
-            if (measuringNow)
-                box->setChecked(!checked); // the command is not run, so its mark stays
-            else
+        connect(box, &QCheckBox::toggled, this, [this, box, handler](bool checked) {
+            if (measuringNow) {
+                const QSignalBlocker unchanged(box); // the command is not run, so its mark stays
+                box->setChecked(!checked);
+            } else {
                 runGuarded(this, [&] { (this->*handler)(); });
+            }
         });
     };
     checkCommand(checkOnTop, &MainForm::onTopClick);
@@ -217,6 +247,7 @@ void MainForm::updateFields(ByteCount count, IntTextBox* edited)
 void MainForm::clearClick()
 {
     clearAll();
+    notice->say(QStringLiteral("Cleared"));
 }
 
 void MainForm::saveToFile()
@@ -230,7 +261,10 @@ void MainForm::copyAll()
 {
     try {
         // Qt hands the text to a clipboard manager at exit, where one runs.
-        QGuiApplication::clipboard()->setText(toQString(buildReport()));
+        const QString report = toQString(buildReport());
+        QGuiApplication::clipboard()->setText(report);
+        notice->say(
+            QStringLiteral("Copied %1 lines").arg(report.split(u'\n', Qt::SkipEmptyParts).size()));
     } catch (const std::exception& e) {
         showErrorBox(this, "Error copying to clipboard\nError: " + QString::fromUtf8(e.what()));
     }
@@ -281,7 +315,7 @@ QString MainForm::askReportFileName()
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.front());
         dialog.setWindowTitle(QStringLiteral("Save results to text file..."));
-        if (dialog.exec() != QDialog::Accepted)
+        if (execModal(dialog) != QDialog::Accepted)
             return {};
         const QStringList chosen = dialog.selectedFiles();
         return chosen.isEmpty() ? QString() : chosen.front();
@@ -304,6 +338,7 @@ void MainForm::writeReportFile(const QString& path)
     try {
         file->write(buildReport());
         file->close();
+        notice->say(QStringLiteral("Saved ") + QFileInfo(path).fileName());
     } catch (const std::exception& e) {
         showErrorBox(this, "Error writing to file\nError: " + QString::fromUtf8(e.what()));
     }

@@ -6,6 +6,7 @@
 #include "io/measure.h"
 #include "ui/backgroundmeasure.h"
 #include "ui/eventguard.h"
+#include "ui/importsteps.h"
 #include "ui/layoutscale.h"
 
 #include <QObject>
@@ -14,12 +15,14 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class QCheckBox;
+class QCloseEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QLabel;
@@ -28,6 +31,7 @@ class QPushButton;
 namespace tarvix {
 
 class IntTextBox;
+class SpokenNotice;
 class ToolTip;
 
 /// The one window: a field per unit, each showing the same quantity in its own unit.
@@ -122,6 +126,7 @@ public:
     QLabel* labelDVDRAMDL = nullptr;
     QLabel* labelFile = nullptr;
     ToolTip* toolTip = nullptr; // created by wireEvents
+    SpokenNotice* notice = nullptr; // what a screen reader says a command did; by wireEvents
 
     IntTextBox* fieldOf(UID unit) const;
     QLabel* captionOf(UID unit) const;
@@ -145,12 +150,9 @@ public:
     virtual std::string buildReport() const;
     virtual void clearAll();
 
-    // File size import (fileimport.cpp). filesOfPath and filesOfFolder run on the measuring
-    // thread and touch no widget; they give nothing once measurer was cancelled.
+    // File size import (fileimport.cpp); a drop's walk runs measuring.steps.
     virtual void fileClick();
     virtual void openFile();
-    virtual std::optional<ByteCount> filesOfPath(Measurer& measurer, const std::string& path);
-    virtual std::optional<ByteCount> filesOfFolder(Measurer& measurer, const std::string& folder);
     virtual void onDragOver(QDragMoveEvent* event);
     virtual void onDragDrop(QDropEvent* event);
     /// The paths chosen in the file chooser, as bytes; nothing when the user cancelled.
@@ -159,6 +161,8 @@ public:
     /// How imports measure. Tests hook the walk and shorten the delay here.
     struct Measuring {
         MeasureOptions options;
+        /// What a drop's walk runs; the walk holds a share, as it may outlive the window.
+        std::shared_ptr<ImportSteps> steps = std::make_shared<ImportSteps>();
         /// How long a measuring runs before its progress window shows.
         std::chrono::milliseconds progressDelay{500};
     };
@@ -176,6 +180,10 @@ public:
                 runGuarded(this, [&] { std::invoke(handler, this); });
         };
     }
+
+protected:
+    /// A close of the window ends the program's event loops, whatever window shows next.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct UnitControls {

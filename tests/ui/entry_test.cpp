@@ -11,6 +11,8 @@
 #include "ui/tarvix.h"
 #include "walkhold.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTimer>
@@ -43,18 +45,84 @@ private:
     bool expired_ = false;
 };
 
+enum class CloseAt { Walking, Cancelling, ProgressDue };
+
+// Closes the window as the window manager does, posted as the measuring makes its progress
+// window, so that the close comes in the first pass of the measuring's event loop, the pass in
+// which a progress window without delay is due.
+class CloseAsMeasuringStarts : public QObject {
+public:
+    explicit CloseAsMeasuringStarts(QWidget* window)
+        : window_(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool closed = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::ChildAdded && !posted_) {
+            posted_ = true;
+            QMetaObject::invokeMethod(
+                window_,
+                [this] {
+                    closed = true;
+                    window_->windowHandle()->close();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget* const window_;
+    bool posted_ = false;
+};
+
+// Records whether a progress window was ever shown while it lives.
+class ProgressWatch : public QObject {
+public:
+    ProgressWatch() { QApplication::instance()->installEventFilter(this); }
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<MeasureProgress*>(watched))
+            shown = true;
+        return false;
+    }
+};
+
 } // namespace
 
 class EntryTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Also when a window of the program shows in the same pass of the event loop as the close,
+    // as a hover hint or a progress window may: showing it takes back a quit that is posted.
+    void closingTheWindowEndsWithZero_data()
+    {
+        QTest::addColumn<bool>("anotherWindowShows");
+        QTest::newRow("alone") << false;
+        QTest::newRow("as another window shows") << true;
+    }
+
     void closingTheWindowEndsWithZero()
     {
+        QFETCH(bool, anotherWindowShows);
         const LoopDeadline deadline;
-        const int code = runMainWindow([] {
+        const int code = runMainWindow([&] {
             auto form = std::make_unique<MainForm>();
-            QTimer::singleShot(0, form.get(), &QWidget::close);
+            QTimer::singleShot(0, form.get(), [window = form.get()] {
+                window->windowHandle()->close(); // as the window manager's close button does
+            });
+            if (anotherWindowShows) // a timer due in the same pass
+                QTimer::singleShot(
+                    0, form.get(), [window = form.get()] { (new QDialog(window))->show(); });
             return form;
         });
         QVERIFY2(!deadline.expired(), "the window was still open 5 s after it was closed");
@@ -62,30 +130,35 @@ private slots:
     }
 
     // A close request while a walk is stuck in the file system, also once Cancel waits for it,
-    // closes the window with exit code 0: the walk is cancelled, its thread not waited for.
+    // closes the window with exit code 0: the walk is cancelled, its thread not waited for. A
+    // close that comes in the same pass of the event loop as the progress window's delay ends
+    // the program too, and the progress window never shows.
     void closingWhileMeasuringEndsWithZero_data()
     {
-        QTest::addColumn<bool>("cancelFirst");
-        QTest::newRow("walking") << false;
-        QTest::newRow("cancelling") << true;
+        QTest::addColumn<CloseAt>("closeAt");
+        QTest::newRow("walking") << CloseAt::Walking;
+        QTest::newRow("cancelling") << CloseAt::Cancelling;
+        QTest::newRow("as the progress is due") << CloseAt::ProgressDue;
     }
 
     void closingWhileMeasuringEndsWithZero()
     {
-        QFETCH(bool, cancelFirst);
+        QFETCH(CloseAt, closeAt);
         TempDir dir;
         QVERIFY_THROWS_NO_EXCEPTION(makeFolder(dir / "folder"));
         const std::unique_ptr<QMimeData> data(
             fileDrag({QByteArray::fromStdString(dir / "folder")}));
         const auto hold = std::make_shared<WalkHold>();
         bool cancelling = false;
+        std::unique_ptr<CloseAsMeasuringStarts> closeAsStarting;
+        const ProgressWatch watch;
         const LoopDeadline deadline;
         const int code = runMainWindow([&] {
             auto form = std::make_unique<MainForm>();
             MainForm* const window = form.get();
             window->measuring.progressDelay = std::chrono::milliseconds(0);
             const auto close = [&, window] {
-                if (cancelFirst) {
+                if (closeAt == CloseAt::Cancelling) {
                     MeasureProgress* progress = nullptr;
                     QTRY_VERIFY((progress = window->findChild<MeasureProgress*>())
                         && progress->isVisible());
@@ -96,17 +169,26 @@ private slots:
                 }
                 window->windowHandle()->close(); // as the window manager's close button does
             };
-            window->measuring.options = holdingAt(1, window, hold, close, true);
-            QTimer::singleShot(
-                0, window, [&, window] { dragAndDrop(*window, *data, QPoint(186, 12)); });
+            if (closeAt != CloseAt::ProgressDue)
+                window->measuring.options = holdingAt(1, window, hold, close, true);
+            QTimer::singleShot(0, window, [&, window] {
+                dragAndDrop(*window, *data, QPoint(186, 12));
+                if (closeAt == CloseAt::ProgressDue) // the measuring follows the drop
+                    closeAsStarting = std::make_unique<CloseAsMeasuringStarts>(window);
+            });
             return form;
         });
         const bool stillHeld = !hold->over;
         hold->release.release();
         QVERIFY2(!deadline.expired(), "the window was still open 5 s after it was closed");
         QCOMPARE(code, 0);
+        if (closeAt == CloseAt::ProgressDue) {
+            QVERIFY(closeAsStarting->closed);
+            QVERIFY(!watch.shown);
+            return;
+        }
         QVERIFY(stillHeld);
-        QCOMPARE(cancelling, cancelFirst);
+        QCOMPARE(cancelling, closeAt == CloseAt::Cancelling);
         QTRY_VERIFY(hold->over); // the walk's thread goes on to its end
     }
 
@@ -157,6 +239,12 @@ private slots:
         QTest::newRow("only wayland")         << unset                << false << true  << Platform::Wayland  << "x11 wayland";
         QTest::newRow("no display")           << unset                << false << false << Platform::None     << "x11 wayland";
         QTest::newRow("user chose a platform") << QByteArray("offscreen") << false << false << Platform::AsChosen << "";
+        QTest::newRow("chose x11, it opens")  << QByteArray("xcb")     << true  << true  << Platform::AsChosen << "x11";
+        QTest::newRow("chose x11, it does not") << QByteArray("xcb")   << false << true  << Platform::None     << "x11";
+        QTest::newRow("chose wayland-egl, none") << QByteArray("wayland-egl") << true << false << Platform::None << "wayland";
+        QTest::newRow("chose a list, the last opens") << QByteArray("wayland;xcb:nodnd") << true << false << Platform::AsChosen << "wayland x11";
+        QTest::newRow("chose a list, none opens") << QByteArray("wayland;xcb") << false << false << Platform::None << "wayland x11";
+        QTest::newRow("chose a list, then offscreen") << QByteArray("xcb;offscreen") << false << false << Platform::AsChosen << "x11";
         QTest::newRow("empty choice is none") << QByteArray("")       << false << true  << Platform::Wayland  << "x11 wayland";
         // clang-format on
     }

@@ -157,7 +157,7 @@ private slots:
 
         QVERIFY(answer.answered());
         QCOMPARE(answer.seen.text, shown.arg(target));
-        QCOMPARE(answer.seen.title, "");
+        QCOMPARE(answer.seen.title, "Tarvix");
         QCOMPARE(answer.seen.icon, QMessageBox::NoIcon);
         QCOMPARE(answer.seen.buttons, QStringList{"OK"});
         QCOMPARE(answer.seen.owner, form.get());

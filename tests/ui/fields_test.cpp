@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLocale>
 #include <QPushButton>
 
 using namespace tarvix;
@@ -27,9 +28,30 @@ class FieldsTest : public QObject {
 private slots:
     void init() { QVERIFY_THROWS_NO_EXCEPTION(form = shownForm()); }
 
-    void cleanup() { form.reset(); }
+    void cleanup()
+    {
+        form.reset();
+        QLocale::setDefault(QLocale::system());
+    }
 
     void startsAtZero() { QCOMPARE(fieldTexts(*form), textsFor(0, UID::Byte, "0")); }
+
+    // The field that has the focus takes the first digit in place of the zero the program wrote
+    // there: at the start, after Clear and after the C key, with no click first.
+    void firstDigitReplacesTheZero()
+    {
+        QCOMPARE(QApplication::focusWidget(), form->editByte);
+        QTest::keyClicks(QApplication::focusWidget(), "1024");
+        QCOMPARE(fieldTexts(*form), textsFor(1024, UID::Byte, "1024"));
+
+        form->buttonClear->click(); // as its accessibility action does, leaving the focus
+        QTest::keyClicks(QApplication::focusWidget(), "5");
+        QCOMPARE(fieldTexts(*form), textsFor(5, UID::Byte, "5"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        QCOMPARE(fieldTexts(*form), textsFor(7, UID::Byte, "7"));
+    }
 
     void typingFillsEveryOtherField_data()
     {
@@ -187,6 +209,23 @@ private slots:
         QCOMPARE(form->editKibiByte->text(), "0");
     }
 
+    // On a desktop that writes a decimal comma, 1,5 typed into MB is 1.5 MB, and the fields show
+    // the point; a number pasted as the locale groups it is read whole.
+    void decimalCommaDesktop()
+    {
+        form.reset();
+        QLocale::setDefault(QLocale("de_DE"));
+        QVERIFY_THROWS_NO_EXCEPTION(form = shownForm());
+
+        typeInto(field("MegaByte"), "1,5");
+        QCOMPARE(fieldTexts(*form), textsFor(1500000, UID::MegaByte, "1.5"));
+
+        QGuiApplication::clipboard()->setText(u" 1\u202F024,5 "_qs);
+        typeInto(field("KibiByte"), "");
+        QTest::keyClick(field("KibiByte"), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(fieldTexts(*form), textsFor(1049088, UID::KibiByte, "1024.5"));
+    }
+
     // Only the first click into each field selects its text, also after Clear and the C key.
     void firstClickSelectsOnce()
     {
@@ -229,6 +268,17 @@ private slots:
         QTest::keyClick(field("TebiBit"), Qt::Key_C);
         QCOMPARE(fieldTexts(*form), cleared);
         QCOMPARE(field("TebiBit")->selectedText(), "0");
+    }
+
+    // C pressed by mistake for Ctrl+C: Ctrl+Z brings back the field and so every value.
+    void theCKeyCanBeUndone()
+    {
+        IntTextBox* const kib = field("KibiByte");
+        typeInto(kib, "15");
+        QTest::keyClick(kib, Qt::Key_C);
+        QCOMPARE(fieldTexts(*form), textsFor(0, UID::KibiByte, "0"));
+        QTest::keyClick(kib, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(fieldTexts(*form), textsFor(15360, UID::KibiByte, "15"));
     }
 
     void slimModeKeepsTheLowerFieldsConverting()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The window at the font DPI the environment sets (QT_FONT_DPI, without device scaling): every
-// text fits its control, and the layout keeps its proportions.
+// The window at the font DPI the environment sets (QT_FONT_DPI, without the platform's device
+// scaling) and at the scale factor it sets (QT_SCALE_FACTOR): every text fits its control, and
+// the layout keeps its proportions.
 #include "formtest.h"
 #include "layouttable.h"
 
@@ -17,11 +18,24 @@ using namespace tarvix::test;
 
 namespace {
 
-// The widest text a field holds whole at 96 dots per inch: the 19 characters that typing lets in.
-// The program writes longer ones (the 20 and 21 digits of the largest counts in Byte and Bit, 20
-// characters for a byte in TiB), which the field's 160 pixels never held whole: it scrolls to
-// them at every DPI.
-const QString longestEntry(19, u'8');
+// The longest text each field shows: the 21 digits of the largest count in Bit, and 20
+// characters elsewhere (the largest count in Byte; a byte in TiB, 0.000000000000909495).
+int longestText(const QString& field)
+{
+    return field == QLatin1String("editBit") ? 21 : 20;
+}
+
+// The longest text of field drawn at its widest: every character its font's widest digit, so
+// that a field that only holds narrow digits whole fails.
+QString widestText(QWidget* field)
+{
+    const QFontMetrics metrics = field->fontMetrics();
+    QChar widest = u'0';
+    for (QChar digit = u'0'; digit <= u'9'; digit = QChar(digit.unicode() + 1))
+        if (metrics.horizontalAdvance(digit) > metrics.horizontalAdvance(widest))
+            widest = digit;
+    return QString(longestText(field->objectName()), widest);
+}
 
 // Where a control draws its text, in its own coordinates.
 QRect textArea(QWidget* control)
@@ -55,7 +69,7 @@ QString textOf(QWidget* control)
         return label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(control))
         return button->text();
-    return longestEntry;
+    return widestText(control);
 }
 
 // The pixels text takes in control; a field also shows its cursor after the last character, and
@@ -74,6 +88,7 @@ class FontDpiTest : public QObject {
 
     std::unique_ptr<MainForm> form;
     int dpi = 96;
+    double deviceScale = 1; // QT_SCALE_FACTOR: device pixels to a pixel of the layout
     double factor = 1; // of the window against its size at 96 dots per inch
 
     QWidget* control(const char* name) const
@@ -94,6 +109,8 @@ private slots:
     {
         dpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
         QVERIFY2(dpi > 0, "run with QT_FONT_DPI set");
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+            deviceScale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
     }
 
     void init()
@@ -107,7 +124,7 @@ private slots:
     void theWindowGrowsWithTheFonts()
     {
         QCOMPARE(form->logicalDpiY(), dpi);
-        QCOMPARE(form->devicePixelRatio(), 1);
+        QCOMPARE(form->devicePixelRatio(), deviceScale);
         if (dpi == 96)
             QCOMPARE(form->size(), QSize(614, 355));
         QVERIFY2(factor >= dpi / 96.0, qPrintable(QString::number(factor)));

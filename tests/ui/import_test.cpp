@@ -6,6 +6,7 @@
 #include "modal.h"
 #include "tests/support/deepchain.h"
 #include "tests/support/tempdir.h"
+#include "ui/importsteps.h"
 #include "ui/measureprogress.h"
 #include "walkhold.h"
 
@@ -28,6 +29,7 @@
 #include <atomic>
 #include <functional>
 #include <semaphore>
+#include <string>
 #include <unistd.h>
 
 using namespace tarvix;
@@ -342,7 +344,7 @@ private slots:
             QTest::mouseClick(chooser->labelFile, Qt::LeftButton);
             QVERIFY2(answer && answer->answered(), r.row);
             QCOMPARE(answer->seen.text, r.text);
-            QCOMPARE(answer->seen.title, "");
+            QCOMPARE(answer->seen.title, "Tarvix");
             QCOMPARE(answer->seen.icon, QMessageBox::NoIcon);
             QCOMPARE(answer->seen.buttons, QStringList{"OK"});
             QVERIFY2(answer->seen.owner == chooser.get(), r.row);
@@ -491,6 +493,97 @@ private slots:
         QVERIFY(!form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(form->height(), 355);
         QCOMPARE(fieldTexts(*form), imported(folderSize));
+    }
+
+    // While a walk runs the buttons show that they do nothing; after it, however it ended, they
+    // work again, and the focus that disabling moved is back on its button.
+    void theButtonsAreDisabledWhileMeasuring_data()
+    {
+        QTest::addColumn<QByteArrayList>("names");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("counted") << QByteArrayList{"folder"} << false;
+        QTest::newRow("failed") << QByteArrayList{"folder", "gone"} << false;
+        QTest::newRow("cancelled") << QByteArrayList{"folder"} << true;
+    }
+
+    void theButtonsAreDisabledWhileMeasuring()
+    {
+        QFETCH(QByteArrayList, names);
+        QFETCH(bool, cancel);
+        const QList<QAbstractButton*> buttons{form->buttonHelp, form->buttonClear,
+            form->buttonClipboard, form->buttonSave, form->checkOnTop, form->checkSlim};
+        form->buttonSave->setFocus(Qt::TabFocusReason);
+        const auto hold = std::make_shared<WalkHold>();
+        form->measuring.progressDelay = cancel ? std::chrono::milliseconds(0)
+                                               : std::chrono::milliseconds(std::chrono::hours(1));
+        QList<bool> enabledWhileHeld;
+        form->measuring.options = holdingAt(1, form.get(), hold, [&] {
+            for (const QAbstractButton* button : buttons)
+                enabledWhileHeld << button->isEnabled();
+            if (cancel) {
+                MeasureProgress* progress = nullptr;
+                QTRY_VERIFY(
+                    (progress = form->findChild<MeasureProgress*>()) && progress->isVisible());
+                QTest::mouseClick(
+                    progress->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                    Qt::LeftButton);
+            }
+        });
+        QByteArrayList paths;
+        for (const QByteArray& name : names)
+            paths << at(name);
+        const std::unique_ptr<QMimeData> data(fileDrag(paths));
+        BoxAnswer failure("Continue");
+        QVERIFY_THROWS_NO_EXCEPTION(dropAndWait(*form, *data, spotWithoutControl()));
+
+        QCOMPARE(enabledWhileHeld, QList<bool>(buttons.size(), false));
+        for (const QAbstractButton* button : buttons)
+            QVERIFY2(button->isEnabled(), qPrintable(button->text()));
+        QCOMPARE(form->focusWidget(), form->buttonSave); // whichever window is active now
+        QCOMPARE(failure.seen.text,
+            names.contains("gone") ? at("gone") + ": No such file or directory" : "");
+    }
+
+    // A window closed and destroyed while its walk is held in one of many dropped folders: the
+    // walk's step goes on to the end of that folder without the window, on what the walk holds.
+    void aWalkOutlivesItsClosedWindow()
+    {
+        constexpr std::size_t dropped = 300, closedIn = 100;
+        QByteArrayList paths;
+        QVERIFY_THROWS_NO_EXCEPTION({
+            makeFolder(dir / "many");
+            for (std::size_t i = 0; i < dropped; ++i) {
+                const std::string name = "many/" + std::to_string(i);
+                makeFolder(dir / name);
+                paths << at(QByteArray::fromStdString(name));
+            }
+        });
+        // Counts after each folder's walk, which the window need not outlive.
+        struct CountingSteps : ImportSteps {
+            std::atomic<std::size_t> folders{0};
+            std::optional<ByteCount> filesOfFolder(
+                Measurer& measurer, const std::string& folder) override
+            {
+                const std::optional<ByteCount> total = ImportSteps::filesOfFolder(measurer, folder);
+                ++folders;
+                return total;
+            }
+        };
+        const auto steps = std::make_shared<CountingSteps>();
+        const auto hold = std::make_shared<WalkHold>();
+        form->measuring.progressDelay = std::chrono::hours(1);
+        form->measuring.steps = steps;
+        form->measuring.options = holdingAt(
+            closedIn, form.get(), hold, [&] { form->windowHandle()->close(); }, true);
+        const std::unique_ptr<QMimeData> data(fileDrag(paths));
+        QVERIFY_THROWS_NO_EXCEPTION(dropAndWait(*form, *data, spotWithoutControl()));
+        const QString byteAfterClose = form->editByte->text();
+        form.reset();
+        hold->release.release();
+
+        QTRY_VERIFY(hold->over);
+        QTRY_COMPARE(steps->folders.load(), closedIn);
+        QCOMPARE(byteAfterClose, "0"); // a cancelled walk writes nothing
     }
 
     // The drop event only takes the paths: the drag source hears that the drop is over before a

@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QTest>
 #include <algorithm>
@@ -24,16 +25,24 @@ class IntTextBoxTest : public QObject {
             box->setCursorPosition(caret);
     }
 
-private slots:
-    void init()
+    // A new box, which takes its decimal separator from the default locale, named as "de_DE".
+    void makeBox(const QString& locale = QString())
     {
+        QLocale::setDefault(locale.isEmpty() ? QLocale::system() : QLocale(locale));
         box = std::make_unique<IntTextBox>();
         box->setEntryLimit(19);
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
     }
 
-    void cleanup() { box.reset(); }
+private slots:
+    void init() { makeBox(); }
+
+    void cleanup()
+    {
+        box.reset();
+        QLocale::setDefault(QLocale::system());
+    }
 
     void keyFilter_data()
     {
@@ -178,6 +187,101 @@ private slots:
         QVERIFY(paste != actions.end());
         (*paste)->trigger();
         menu->close();
+        QTEST(box->text(), "shows");
+    }
+
+    // The C reset and a paste are undo steps of their own, apart from the typing around them.
+    void undoTakesBackOneStep()
+    {
+        const auto undo = [this] { QTest::keyClick(box.get(), Qt::Key_Z, Qt::ControlModifier); };
+        prepare("0", 0, 1);
+        QTest::keyClicks(box.get(), "12");
+        QTest::keyClick(box.get(), Qt::Key_C);
+        QCOMPARE(box->text(), "0");
+        undo();
+        QCOMPARE(box->text(), "12");
+
+        QGuiApplication::clipboard()->setText("34");
+        QTest::keyClick(box.get(), Qt::Key_End);
+        QTest::keyClick(box.get(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(box.get(), "5");
+        QCOMPARE(box->text(), "12345");
+        undo();
+        QCOMPARE(box->text(), "1234");
+        undo();
+        QCOMPARE(box->text(), "12");
+        undo();
+        QCOMPARE(box->text(), "0");
+    }
+
+    // Where the locale writes a decimal comma, a typed comma is the point, under the point's rules;
+    // elsewhere it is refused.
+    void decimalCommaIsThePoint_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("shows");
+
+        const Qt::KeyboardModifiers none;
+        const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+        // clang-format off
+        QTest::newRow("German comma")        << "de_DE" << "1"   << int(Qt::Key_Comma)  << "," << none   << "1.";
+        QTest::newRow("German keypad comma") << "de_DE" << "1"   << int(Qt::Key_Comma)  << "," << keypad << "1.";
+        QTest::newRow("French comma")        << "fr_FR" << "1"   << int(Qt::Key_Comma)  << "," << none   << "1.";
+        QTest::newRow("comma after a point") << "de_DE" << "1.5" << int(Qt::Key_Comma)  << "," << none   << "1.5";
+        QTest::newRow("German point")        << "de_DE" << "1"   << int(Qt::Key_Period) << "." << none   << "1.";
+        QTest::newRow("US comma refused")    << "en_US" << "1"   << int(Qt::Key_Comma)  << "," << none   << "1";
+        QTest::newRow("C comma refused")     << "C"     << "1"   << int(Qt::Key_Comma)  << "," << none   << "1";
+        // clang-format on
+    }
+
+    void decimalCommaIsThePoint()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, start);
+        QFETCH(int, key);
+        QFETCH(QString, typed);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        makeBox(locale);
+        prepare(start, int(start.size()));
+
+        QTest::sendKeyEvent(QTest::Click, box.get(), Qt::Key(key), typed, modifiers);
+        QTEST(box->text(), "shows");
+    }
+
+    // A paste is read as the number people copy; what is left goes in under the field's rules.
+    void pastesAreReadAsNumbers_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("shows");
+
+        // clang-format off
+        QTest::newRow("US spaces around")   << "en_US" << "0"  << " 12 "               << "12";
+        QTest::newRow("US thousands")       << "en_US" << "0"  << "1,024"              << "1024";
+        QTest::newRow("US decimal comma")   << "en_US" << "0"  << "1,5"                << "1,5";
+        QTest::newRow("US full-width")      << "en_US" << "0"  << u"１２３"_qs          << "123";
+        QTest::newRow("German groups")      << "de_DE" << "0"  << u"1\u00A0024,5"_qs   << "1024.5";
+        QTest::newRow("German thousands")   << "de_DE" << "0"  << "1,024"              << "1.024";
+        QTest::newRow("German Arabic")      << "de_DE" << "0"  << u"١٢٣"_qs            << "123";
+        QTest::newRow("cut after reading")  << "en_US" << "0"  << "1 234 567 890 123 456 789 012" << "1234567890123456789";
+        // clang-format on
+    }
+
+    void pastesAreReadAsNumbers()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, start);
+        QFETCH(QString, clipboard);
+        makeBox(locale);
+        QGuiApplication::clipboard()->setText(clipboard);
+        prepare(start, 0, int(start.size()));
+
+        QTest::keyClick(box.get(), Qt::Key_V, Qt::ControlModifier);
         QTEST(box->text(), "shows");
     }
 

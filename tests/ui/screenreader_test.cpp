@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 // What a screen reader learns of the window through the accessibility interfaces.
 #include "formtest.h"
+#include "tests/support/tempdir.h"
+#include "ui/spokennotice.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QWindow>
+#include <functional>
 
 using namespace tarvix;
 using namespace tarvix::test;
@@ -13,17 +19,56 @@ namespace {
 class ChooserCountingForm : public MainForm {
 public:
     int chooserOpened = 0;
+    bool realChooser = false;
+    QString savePath; // the save dialog's answer, where not empty
+    QString askReportFileName() override
+    {
+        return savePath.isEmpty() ? MainForm::askReportFileName() : savePath;
+    }
     std::optional<std::vector<std::string>> chooseFiles() override
     {
         ++chooserOpened;
-        return std::nullopt;
+        return realChooser ? MainForm::chooseFiles() : std::nullopt;
+    }
+};
+
+using Toggle = std::function<void(QCheckBox*)>;
+using Command = std::function<void(ChooserCountingForm&)>;
+
+// What the window gives screen readers to speak on their own: the name of each notification as
+// it becomes visible. (The offscreen platform raises no accessibility events; the end-to-end
+// test reads them on the real bus.)
+class NotificationsShown : public QObject {
+public:
+    explicit NotificationsShown(QWidget* window)
+    {
+        for (QWidget* child : window->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        QAccessibleInterface* const shown = QAccessible::queryAccessibleInterface(watched);
+        if (shown->role() == QAccessible::Notification)
+            names << shown->text(QAccessible::Name);
+        return false;
     }
 };
 
 } // namespace
 
+Q_DECLARE_METATYPE(Toggle)
+Q_DECLARE_METATYPE(Command)
+
 class ScreenReaderTest : public QObject {
     Q_OBJECT
+
+    static inline TempDir folder;
 
     std::unique_ptr<ChooserCountingForm> form;
 
@@ -36,25 +81,46 @@ private slots:
     {
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("spoken");
+        QTest::addColumn<QString>("description");
 
         // clang-format off
-        const char* const names[][2] = {
-            {"Byte", "Bytes"}, {"KibiByte", "KibiBytes"}, {"MebiByte", "MebiBytes"},
-            {"GibiByte", "GibiBytes"}, {"TebiByte", "TebiBytes"}, {"KiloByte", "KiloBytes"},
-            {"MegaByte", "MegaBytes"}, {"GigaByte", "GigaBytes"}, {"TeraByte", "TeraBytes"},
-            {"Bit", "Bits"}, {"KibiBit", "KibiBits"}, {"MebiBit", "MebiBits"},
-            {"GibiBit", "GibiBits"}, {"TebiBit", "TebiBits"}, {"CD74", "CD 74"}, {"CD80", "CD 80"},
-            {"DVDPSL", "DVD+R"}, {"DVDMSL", "DVD-R"}, {"DVDPDL", "DVD+R DL"},
-            {"DVDMDL", "DVD-R DL"}, {"DVDRAMSL", "DVD-RAM"}, {"DVDRAMDL", "DVD-RAM DL"},
-            {"BluRaySL", "Blu-Ray"}, {"BluRayDL", "Blu-Ray DL"}, {"Floppy", "Floppy"},
-            {"HDDVDSL", "HD-DVD"}, {"HDDVDDL", "HD-DVD DL"}, {"HDDVDRAM", "HD-DVD-RAM"},
+        const char* const names[][3] = {
+            {"Byte", "Bytes", "Byte(B): 1 byte"},
+            {"KibiByte", "KibiBytes", "KibiByte(KiB): 2^10 (1024 bytes)"},
+            {"MebiByte", "MebiBytes", "MebiByte(MiB): 2^20 (1,048,576 bytes)"},
+            {"GibiByte", "GibiBytes", "GibiByte(GiB): 2^30 (1,073,741,824 bytes)"},
+            {"TebiByte", "TebiBytes", "TebiByte(TiB): 2^40 (1,099,511,627,776 bytes)"},
+            {"KiloByte", "KiloBytes", "KiloByte(KB): 10^3 (1000 bytes)"},
+            {"MegaByte", "MegaBytes", "MegaByte(MB): 10^6 (1,000,000 bytes)"},
+            {"GigaByte", "GigaBytes", "GigaByte(GB): 10^9 (1,000,000,000 bytes)"},
+            {"TeraByte", "TeraBytes", "TeraByte(TB): 10^12 (1,000,000,000,000 bytes)"},
+            {"Bit", "Bits", "Bit(Bit): 1/8 byte"},
+            {"KibiBit", "KibiBits", "KibiBit(KiBit): 2^10/8 (128 bytes)"},
+            {"MebiBit", "MebiBits", "MebiBit(MiBit): 2^20/8 (131,072 bytes)"},
+            {"GibiBit", "GibiBits", "GibiBit(GiBit): 2^30/8 (134,217,728 bytes)"},
+            {"TebiBit", "TebiBits", "TebiBit(TiBit): 2^40/8 (137,438,953,472 bytes)"},
+            {"CD74", "CD 74", "CD (74 min): 681,984,000 bytes"},
+            {"CD80", "CD 80", "CD (80 min): 737,280,000 bytes"},
+            {"DVDPSL", "DVD+R", "DVD+R: 4,700,372,992 bytes"},
+            {"DVDMSL", "DVD-R", "DVD-R: 4,707,319,808 bytes"},
+            {"DVDPDL", "DVD+R DL", "DVD+R DL: 8,547,991,552 bytes"},
+            {"DVDMDL", "DVD-R DL", "DVD-R DL: 8,543,666,176 bytes"},
+            {"DVDRAMSL", "DVD-RAM", "DVD-RAM: 4,700,307,456 bytes"},
+            {"DVDRAMDL", "DVD-RAM DL", "DVD-RAM DL: 9,400,000,000 bytes (Estimated)"},
+            {"BluRaySL", "Blu-Ray", "Blu-Ray: 25,025,314,816 bytes"},
+            {"BluRayDL", "Blu-Ray DL", "Blu-Ray DL: 50,050,629,632 bytes"},
+            {"Floppy", "Floppy", "Floppy 3.5\" (1.44MiB): 1,474,560 bytes"},
+            {"HDDVDSL", "HD-DVD", "HD-DVD: 15,076,554,752 bytes"},
+            {"HDDVDDL", "HD-DVD DL", "HD-DVD DL: 33,393,473,536 bytes"},
+            {"HDDVDRAM", "HD-DVD-RAM", "HD-DVD-RAM: 20,168,835,072 bytes"},
         };
         // clang-format on
-        for (const auto& [unit, spoken] : names)
-            QTest::newRow(unit) << unit << spoken;
+        for (const auto& [unit, spoken, description] : names)
+            QTest::newRow(unit) << unit << spoken << description;
     }
 
-    // Named as the report names the unit, described by its hint, labelled by its caption.
+    // Named as the report names the unit, described by its size in bytes, labelled by its
+    // caption, which a screen reader speaks by the same name ("DL" alone would be ambiguous).
     void fieldsAreNamedForTheirUnits()
     {
         QFETCH(QString, unit);
@@ -64,12 +130,231 @@ private slots:
         QVERIFY(field != nullptr);
         QCOMPARE(field->role(), QAccessible::EditableText);
         QTEST(field->text(QAccessible::Name), "spoken");
-        QCOMPARE(field->text(QAccessible::Description), QString::fromUtf8(tarvix::unit(id).hint));
+        QTEST(field->text(QAccessible::Description), "description");
         QCOMPARE(field->text(QAccessible::Value), "0");
 
         const auto labels = field->relations(QAccessible::Label);
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels.front().first->object(), form->captionOf(id));
+        QTEST(labels.front().first->text(QAccessible::Name), "spoken");
+    }
+
+    // The hover hint with the shortcut, for those who never see the hint.
+    void commandsAreDescribedWithTheirShortcuts()
+    {
+        const std::pair<QWidget*, const char*> described[] = {
+            {form->buttonClear, "Click to clear all edit fields (Keyboard: C)"},
+            {form->buttonClipboard, "Click to copy all results to clipboard (Ctrl+Shift+C)"},
+            {form->buttonSave, "Click to save all results to a text file (Ctrl+S)"},
+            {form->buttonHelp, "Click to view Help (F1)"},
+            {form->checkOnTop, "Check to keep window on top of all others"},
+            {form->checkSlim, "Check to shrink the size of the window"},
+            {form->labelFile, "Choose files to measure (Ctrl+O)"},
+        };
+        for (const auto& [control, description] : described)
+            QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Description),
+                description);
+    }
+
+    // A frame, which raises the window events a screen reader follows; not a filler.
+    void theWindowIsAnActiveFrame()
+    {
+        QAccessibleInterface* const window = QAccessible::queryAccessibleInterface(form.get());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), "Tarvix");
+        QVERIFY(window->state().active);
+        QCOMPARE(
+            window->childCount(), form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
+    }
+
+    void checkBoxesActOnEveryChangeOfTheirMark_data()
+    {
+        QTest::addColumn<Toggle>("toggle");
+        QTest::newRow("mouse") << Toggle(
+            [](QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton); });
+        QTest::newRow("Space") << Toggle([](QCheckBox* box) {
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(box, Qt::Key_Space);
+        });
+        QTest::newRow("toggle action") << Toggle([](QCheckBox* box) {
+            QAccessibleActionInterface* const actions
+                = QAccessible::queryAccessibleInterface(box)->actionInterface();
+            QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+            actions->doAction(QAccessibleActionInterface::toggleAction());
+        });
+    }
+
+    // The window is top-most and slim exactly while the marks say so.
+    void checkBoxesActOnEveryChangeOfTheirMark()
+    {
+        QFETCH(Toggle, toggle);
+        const auto onTop
+            = [this] { return form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint); };
+        for (bool checked : {true, false}) {
+            toggle(form->checkOnTop);
+            QCOMPARE(form->checkOnTop->isChecked(), checked);
+            QCOMPARE(onTop(), checked);
+            toggle(form->checkSlim);
+            QCOMPARE(form->checkSlim->isChecked(), checked);
+            QCOMPARE(form->height(), checked ? 176 : 354);
+            QCOMPARE(form->buttonHelp->y(), checked ? 150 : 328);
+        }
+    }
+
+    void theWindowIsActiveAgainAfterEveryDialog_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("help box") << QKeySequence(Qt::Key_F1);
+        QTest::newRow("save dialog") << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("file chooser") << QKeySequence(Qt::CTRL | Qt::Key_O);
+    }
+
+    // Kept on top, under a window manager that activates no window once the dialog is gone: the
+    // screen reader hears the window again, and the keys go on in the field they left.
+    void theWindowIsActiveAgainAfterEveryDialog()
+    {
+        QFETCH(QKeySequence, keys);
+        form->realChooser = true;
+        QTest::mouseClick(form->checkOnTop, Qt::LeftButton);
+        form->editMegaByte->setFocus(Qt::TabFocusReason);
+        ModalAnswer answer([](QWidget* modal) {
+            modal->close();
+            QApplication::setActiveWindow(nullptr);
+        });
+
+        QTest::keySequence(form->editMegaByte, keys);
+
+        QTRY_VERIFY_WITH_TIMEOUT(answer.answered(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), form.get(), 5000);
+        QCOMPARE(QApplication::focusWidget(), form->editMegaByte);
+        QVERIFY(QAccessible::queryAccessibleInterface(form.get())->state().active);
+        QVERIFY(QAccessible::queryAccessibleInterface(form->editMegaByte)->state().focused);
+    }
+
+    void commandsSayWhatTheyDid_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QStringList>("said");
+        const auto row = [](const char* name, Command command, QStringList said) {
+            QTest::newRow(name) << command << said;
+        };
+        row("Copy All", [](auto& f) { QTest::mouseClick(f.buttonClipboard, Qt::LeftButton); },
+            {"Copied 28 lines"});
+        row("Ctrl+Shift+C",
+            [](auto& f) {
+                QTest::keyClick(f.editByte, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            },
+            {"Copied 28 lines"});
+        row("Clear", [](auto& f) { QTest::mouseClick(f.buttonClear, Qt::LeftButton); },
+            {"Cleared"});
+        row("C in a field", [](auto& f) { QTest::keyClick(f.editMebiByte, Qt::Key_C); },
+            {"Cleared"});
+        row("a typed value", [](auto& f) { QTest::keyClicks(f.editMebiByte, "0"); }, {});
+        row("a save",
+            [](auto& f) {
+                f.savePath = QString::fromStdString(folder / "results.txt");
+                QTest::keyClick(f.editByte, Qt::Key_S, Qt::ControlModifier);
+            },
+            {"Saved results.txt"});
+        row("a failed save",
+            [](auto& f) {
+                f.savePath = QString::fromStdString(folder / "missing/results.txt");
+                BoxAnswer closed("OK");
+                QTest::keyClick(f.editByte, Qt::Key_S, Qt::ControlModifier);
+            },
+            {});
+    }
+
+    // A short confirmation, spoken at once, that changes nothing a sighted user sees.
+    void commandsSayWhatTheyDid()
+    {
+        QFETCH(Command, command);
+        QTest::mouseClick(form->editMebiByte, Qt::LeftButton);
+        QTest::keyClicks(form->editMebiByte, "5");
+        const NotificationsShown shown(form.get());
+
+        command(*form);
+
+        QTEST(shown.names, "said");
+        QVERIFY(form->notice->size().isEmpty());
+    }
+
+    void theWholeValueIsSpokenOnFocus_data()
+    {
+        QTest::addColumn<QString>("typedInto");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("0 at the start") << ""
+                                        << ""
+                                        << "editByte"
+                                        << "0";
+        QTest::newRow("1024") << "editKibiByte"
+                              << "1024"
+                              << "editKibiByte"
+                              << "1024";
+        QTest::newRow("1.5") << "editMebiByte"
+                             << "1.5"
+                             << "editMebiByte"
+                             << "1.5";
+        QTest::newRow("21 digits written by the window") << "editTebiByte"
+                                                         << "16777215"
+                                                         << "editBit"
+                                                         << "147573943793583390720";
+    }
+
+    // A screen reader speaks a field's line on focus, split by runs of text attributes: one run
+    // of no length at each offset lost the last character, and all of a value of one.
+    void theWholeValueIsSpokenOnFocus()
+    {
+        QFETCH(QString, typedInto);
+        QFETCH(QString, value);
+        if (auto* const field = form->findChild<IntTextBox*>(typedInto)) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            QFETCH(QString, typed);
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+        }
+        QFETCH(QString, focused);
+        auto* const field = form->findChild<IntTextBox*>(focused);
+        field->setFocus(Qt::TabFocusReason);
+        QAccessibleInterface* const spoken = QAccessible::queryAccessibleInterface(field);
+        QAccessibleTextInterface* const text = spoken->textInterface();
+        QVERIFY(text != nullptr);
+        QVERIFY(spoken->state().focused);
+        QCOMPARE(spoken->text(QAccessible::Value), value);
+        const int length = int(value.size());
+        QCOMPARE(text->characterCount(), length);
+        for (int offset : {text->cursorPosition(), 0, length}) {
+            int start = -1;
+            int end = -1;
+            QCOMPARE(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), value);
+            QCOMPARE(std::pair(start, end), std::pair(0, length));
+        }
+        for (int offset = 0; offset < length; ++offset) {
+            int start = -1;
+            int end = -1;
+            text->attributes(offset, &start, &end);
+            QCOMPARE(std::pair(start, end), std::pair(0, length));
+        }
+    }
+
+    // What assistive technology writes into a field takes the road of typed keys.
+    void writtenTextIsTyped()
+    {
+        IntTextBox* const field = form->editKibiByte;
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, "12");
+        QAccessibleEditableTextInterface* const editable
+            = QAccessible::queryAccessibleInterface(field)->editableTextInterface();
+        QVERIFY(editable != nullptr);
+        editable->insertText(2, "a.5.");
+        QCOMPARE(field->text(), "12.5");
+        QCOMPARE(form->editByte->text(), "12800");
+        editable->replaceText(0, 4, "7");
+        QCOMPARE(field->text(), "7");
+        editable->deleteText(0, 1);
+        QCOMPARE(fieldTexts(*form), textsFor(0, UID::KibiByte, "0"));
     }
 
     void fileIsAButtonThatMeasures()

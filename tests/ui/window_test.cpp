@@ -5,8 +5,10 @@
 #include "modal.h"
 #include "tests/support/unittable.h"
 #include "ui/helptext.h"
+#include "ui/spokennotice.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -79,15 +81,49 @@ private slots:
         // The hicolor theme's sizes up to 64, rendered at their own sizes.
         QCOMPARE(form->windowIcon().availableSizes(),
             (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+        // Each size shows the rendered picture's pixels, built into the program.
+        for (const int size : {16, 24, 32, 48, 64}) {
+            const QString file = QStringLiteral(TARVIX_ICON_DIR "/%1x%1.png").arg(size);
+            const QImage rendered
+                = QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QVERIFY2(!rendered.isNull(), qPrintable(file));
+            QCOMPARE(form->windowIcon().pixmap(size).toImage().convertToFormat(
+                         QImage::Format_ARGB32_Premultiplied),
+                rendered);
+        }
         QVERIFY(!form->checkOnTop->isChecked());
         QVERIFY(!form->checkSlim->isChecked());
+    }
+
+    // A window manager's full screen or maximize key (icewm's Alt+F11) left the controls in a
+    // corner of a grey screen; the window turns the state away and keeps its size and place.
+    void aFixedWindowStaysItsSize_data()
+    {
+        QTest::addColumn<Qt::WindowState>("asked");
+        QTest::newRow("full screen") << Qt::WindowFullScreen;
+        QTest::newRow("maximized") << Qt::WindowMaximized;
+    }
+
+    void aFixedWindowStaysItsSize()
+    {
+        QFETCH(Qt::WindowState, asked);
+        const QRect before = form->windowHandle()->geometry();
+        form->windowHandle()->setWindowState(asked);
+        QTRY_COMPARE_WITH_TIMEOUT(form->windowHandle()->windowState(), Qt::WindowNoState, 5000);
+        QCOMPARE(form->windowState() & ~Qt::WindowActive, Qt::WindowNoState);
+        QTRY_COMPARE_WITH_TIMEOUT(form->windowHandle()->geometry(), before, 5000);
+        QCOMPARE(form->size(), QSize(614, 355));
+        // Minimizing stays the user's.
+        form->windowHandle()->setWindowState(Qt::WindowMinimized);
+        QTest::qWait(50);
+        QCOMPARE(form->windowHandle()->windowState(), Qt::WindowMinimized);
     }
 
     void controlsInCreationOrderAtTheirPlaces()
     {
         QStringList created;
         for (QObject* child : form->children())
-            if (child->isWidgetType())
+            if (child->isWidgetType() && child != form->notice) // no control: never seen
                 created << child->objectName();
         QStringList expected;
         for (const Placed& placed : layout)
@@ -138,7 +174,9 @@ private slots:
             IntTextBox* const field = form->fieldOf(u.id);
             QCOMPARE(field->objectName(), QString::fromUtf8(u.field.data(), u.field.size()));
             QCOMPARE(field->font().family(), "Courier New");
-            QCOMPARE(field->font().pointSize(), 10);
+            // Shrunk from 10 points as far as the 21 digits of a count in bits need, no further.
+            QVERIFY2(field->font().pointSizeF() >= 9 && field->font().pointSizeF() <= 10,
+                qPrintable(QString::number(field->font().pointSizeF())));
             QCOMPARE(field->entryLimit(), 19);
             QLabel* const caption = form->captionOf(u.id);
             QCOMPARE(caption->objectName(), QString::fromUtf8(u.caption.data(), u.caption.size()));
@@ -272,8 +310,12 @@ private slots:
         QCOMPARE(byteWhileOpen, "5120");
         QCOMPARE(answer.seen.title, "Help");
         QCOMPARE(answer.seen.text, QString::fromUtf8(helpText.data(), helpText.size()));
-        QCOMPARE(answer.seen.text.count('\n'), 18);
+        QCOMPARE(answer.seen.text.count('\n'), 25);
         QCOMPARE(answer.seen.text.section('\n', 8, 8), "Hot Keys: ");
+        // The window's shortcuts, after the text, each as its button names it.
+        QCOMPARE(answer.seen.text.section('\n', 18),
+            "\nShortcut keys:\nCtrl+O: File\nCtrl+S: Save to File\nCtrl+Shift+C: Copy All\n"
+            "F1: Help\nCtrl+Q: Close the window\n");
         QCOMPARE(answer.seen.icon, QMessageBox::NoIcon);
         QCOMPARE(answer.seen.buttons, QStringList{"OK"});
         QCOMPARE(answer.seen.owner, form.get());
@@ -296,9 +338,9 @@ private slots:
         }
         const std::pair<QWidget*, const char*> commands[]
             = {{form->buttonClear, "Click to clear all edit fields (Keyboard: C)"},
-                {form->buttonClipboard, "Click to copy all results to clipboard"},
-                {form->buttonSave, "Click to save all results to a text file"},
-                {form->buttonHelp, "Click to view Help"},
+                {form->buttonClipboard, "Click to copy all results to clipboard (Ctrl+Shift+C)"},
+                {form->buttonSave, "Click to save all results to a text file (Ctrl+S)"},
+                {form->buttonHelp, "Click to view Help (F1)"},
                 {form->checkOnTop, "Check to keep window on top of all others"},
                 {form->checkSlim, "Check to shrink the size of the window"}};
         for (const auto& [widget, hint] : commands)
