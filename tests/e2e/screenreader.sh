@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The real window on a real accessibility bus, as a screen reader finds it: the 28 fields named
-# for their units, and "File" a button whose press opens the file chooser. Usage: screenreader.sh
-# TARVIX-BINARY
+# The real window on a real accessibility bus, as a screen reader finds it: the fields named for
+# their units, and "File" a button whose press opens the file chooser. Usage: screenreader.sh
+# TARVIX-BINARY TARVIX-CLI-BINARY UNIT-LISTS
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -22,34 +22,7 @@ start_app "$1"
 window=$(wait_for_window)
 
 names=$("$tree" "$app_pid" fields)
-expected="Bytes
-KibiBytes
-MebiBytes
-GibiBytes
-TebiBytes
-KiloBytes
-MegaBytes
-GigaBytes
-TeraBytes
-Bits
-KibiBits
-MebiBits
-GibiBits
-TebiBits
-CD 74
-CD 80
-DVD+R
-DVD-R
-DVD+R DL
-DVD-R DL
-DVD-RAM
-DVD-RAM DL
-Blu-Ray
-Blu-Ray DL
-Floppy
-HD-DVD
-HD-DVD DL
-HD-DVD-RAM"
+expected=$(<"$3/spoken-names")
 [[ $names == "$expected" ]] || fail "the fields are named"$'\n'"$names"
 
 "$tree" "$app_pid" press "File: measure files"
@@ -70,4 +43,4 @@ done
 close_window "$window"
 wait_for_exit
 [[ $app_code == 0 ]] || fail "exit code $app_code after closing the window"
-echo "PASS: 28 fields named for their units; File pressed opened the file chooser"
+echo "PASS: the fields named for their units; File pressed opened the file chooser"

@@ -2,6 +2,7 @@
 // What a screen reader learns of the window through the accessibility interfaces.
 #include "formtest.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/unittable.h"
 #include "ui/spokennotice.h"
 
 #include <QAccessible>
@@ -115,6 +116,8 @@ private slots:
             {"HDDVDRAM", "HD-DVD-RAM", "HD-DVD-RAM: 20,168,835,072 bytes"},
         };
         // clang-format on
+        // A unit left out of the table would go unheard of.
+        QCOMPARE(std::size(names), publishedUnits.size());
         for (const auto& [unit, spoken, description] : names)
             QTest::newRow(unit) << unit << spoken << description;
     }
