@@ -166,9 +166,8 @@ constexpr bool namesUnique()
 
 constexpr std::size_t controlsBesideTheUnits()
 {
-    return std::size_t(std::count_if(controlTable.begin(), controlTable.end(), [](const Row& row) {
-        return row.kind != Kind::UnitField && row.kind != Kind::Caption;
-    }));
+    return std::size_t(std::count_if(controlTable.begin(), controlTable.end(),
+        [](const Row& row) { return row.kind != Kind::UnitField && row.kind != Kind::Caption; }));
 }
 
 // A row left out, added twice or out of place fails the build instead of leaving a control
