@@ -85,6 +85,7 @@ format-check: deps
 bench: build
 	$(BUILD)/bench/bench_conversion
 	$(BUILD)/bench/bench_window
+	xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" $(BUILD)/bench/bench_startup
 	bench/lines.sh $(BUILD)/cli/tarvix-cli
 
 # Folder measuring against du on a tree of 300,000 files; about a minute, not run by CI.

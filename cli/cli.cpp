@@ -16,6 +16,7 @@
 #include "io/measure.h"
 #include "io/systemerror.h"
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -46,19 +47,39 @@ struct Answer {
     std::string hint;
 };
 
+// The failure's text with the value in it as every message shows what the user typed. what()
+// ends at a NUL, so a value that holds one is read with those made another control byte: that
+// fails alike, and its text shows where the value stands.
+std::string conversionProblem(UID id, std::string_view value, const Failure& failure)
+{
+    std::string text = failure.what();
+    std::string standIn(value);
+    if (value.find('\0') != std::string_view::npos) {
+        std::replace(standIn.begin(), standIn.end(), '\0', '\1');
+        try {
+            fieldEdit(id, standIn);
+        } catch (const Failure& same) {
+            text = same.what();
+        }
+    }
+    if (const std::size_t at = text.find(standIn); at != std::string::npos)
+        text.replace(at, standIn.size(), echoed(value));
+    return text;
+}
+
 Answer answer(std::string_view value, std::string_view unitName)
 {
     Answer result;
     result.unit = unitNamed(unitName);
     if (!result.unit) {
-        result.problem = "unknown unit " + quotedIfUnsafe(unitName);
+        result.problem = "unknown unit " + echoed(unitName);
         result.hint = unknownUnitHint(unitName);
         return result;
     }
     try {
         result.edit = fieldEdit(*result.unit, value);
     } catch (const Failure& failure) {
-        result.problem = failure.what();
+        result.problem = conversionProblem(*result.unit, value, failure);
         result.hint = conversionHint(*result.unit, value, failure.what());
     }
     return result;
@@ -106,41 +127,56 @@ std::pair<std::string_view, std::string_view> valueAndUnit(std::string_view line
 }
 
 // Answers stdin's lines in order; a line that cannot be answered is named and the rest go on.
+// Stops at the first write that fails: the output has gone, and the input may never end.
 int convertLines(const Invocation& invocation, const Console& console)
 {
     constexpr std::size_t flushAt = 1 << 16;
     const OutputForm form = formOf(invocation, '\t');
     const bool reports = invocation.shown.empty() && !invocation.json;
     std::string text;
-    // What is answered reaches stdout before the program waits for more, so that it works as a
-    // filter between programs that wait for its answers.
-    LineReader lines(console.in, [&] {
+    const auto write = [&] {
         console.out << text << std::flush;
         text.clear();
-    });
+        return static_cast<bool>(console.out);
+    };
+    // What is answered reaches stdout before the program waits for more, so that it works as a
+    // filter between programs that wait for its answers.
+    bool written = true;
+    LineReader lines(console.in, [&] { written = written && write(); });
     int status = 0;
     bool answered = false;
     std::string_view line;
-    for (std::size_t number = 1; lines.next(line); ++number) {
-        const auto [value, unitName] = valueAndUnit(line);
-        const auto where = [number] { return "line " + std::to_string(number) + ": "; };
-        if (unitName.empty()) {
-            console.out << text << std::flush;
-            text.clear();
-            printMessage(
-                console.err, where() + (value.empty() ? "missing VALUE and UNIT" : "missing UNIT"));
-            printMessage(console.err, "each line holds a VALUE and a UNIT, such as 1.5 GiB");
+    for (std::size_t number = 1; written; ++number) {
+        const LineRead read = lines.next(line);
+        if (read == LineRead::End)
+            break;
+        // What came before an error reaches stdout before it, as in the input.
+        const auto fail = [&](std::string_view problem, std::string_view hint) {
+            written = write();
+            printMessage(console.err, problem);
+            if (!hint.empty())
+                printMessage(console.err, hint);
             status = 1;
+        };
+        const auto where = [number] { return "line " + std::to_string(number) + ": "; };
+        if (read == LineRead::Failed) {
+            fail("cannot read standard input: " + systemErrorText(lines.error()), "");
+            break;
+        }
+        if (read == LineRead::TooLong) {
+            fail(where() + "too long",
+                "a line holds at most " + std::to_string(LineReader::maxLength) + " bytes");
+            continue;
+        }
+        const auto [value, unitName] = valueAndUnit(line);
+        if (unitName.empty()) {
+            fail(where() + (value.empty() ? "missing VALUE and UNIT" : "missing UNIT"),
+                "each line holds a VALUE and a UNIT, such as 1.5 GiB");
             continue;
         }
         const Answer result = answer(value, unitName);
         if (!result.edit) {
-            // What came before an error reaches stdout before it, as in the input.
-            console.out << text << std::flush;
-            text.clear();
-            printMessage(console.err, where() + result.problem);
-            printMessage(console.err, result.hint);
-            status = 1;
+            fail(where() + result.problem, result.hint);
             continue;
         }
         if (reports && answered)
@@ -151,17 +187,32 @@ int convertLines(const Invocation& invocation, const Console& console)
         if (text.size() >= flushAt) {
             console.out << text;
             text.clear();
+            written = static_cast<bool>(console.out);
         }
     }
-    console.out << text;
+    if (written)
+        console.out << text;
     return status;
+}
+
+std::string_view omissionStart(Omission::Kind kind)
+{
+    switch (kind) {
+    case Omission::Kind::Unlistable:
+        return "cannot read directory ";
+    case Omission::Kind::Changed:
+    case Omission::Kind::Loop:
+        return "skipped directory ";
+    case Omission::Kind::Unexaminable:
+        break;
+    }
+    return "cannot access ";
 }
 
 std::string omissionText(const Omission& omission)
 {
-    return (omission.kind == Omission::Kind::Unlistable ? "cannot read directory "
-                                                        : "cannot access ")
-        + shellQuoted(omission.path) + ": " + systemErrorText(omission.error);
+    return std::string(omissionStart(omission.kind)) + shellQuoted(omission.path) + ": "
+        + omissionReason(omission);
 }
 
 // As the options name them.
@@ -198,7 +249,7 @@ std::string jsonMeasureInput(std::span<const std::string> paths, Measure measure
         members += "{\"path\":";
         appendJsonString(members, omission.path);
         members += ",\"error\":";
-        appendJsonString(members, systemErrorText(omission.error));
+        appendJsonString(members, omissionReason(omission));
         members += '}';
     }
     return members + "]";

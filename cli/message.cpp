@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "message.h"
 
+#include "cli/shellquote.h"
+
 #include <ostream>
 
 namespace tarvix {
@@ -13,6 +15,17 @@ std::string messageText(std::string_view text)
 void printMessage(std::ostream& err, std::string_view text)
 {
     err << messageText(text) << '\n';
+}
+
+std::string echoed(std::string_view given)
+{
+    if (given.size() <= echoLength)
+        return quotedIfUnsafe(given);
+    // Cut before a character of up to four bytes, not inside it.
+    std::size_t cut = echoLength;
+    while (cut > echoLength - 3 && (static_cast<unsigned char>(given[cut]) & 0xc0U) == 0x80)
+        --cut;
+    return quotedIfUnsafe(given.substr(0, cut)) + "...";
 }
 
 } // namespace tarvix

@@ -13,4 +13,12 @@ std::string messageText(std::string_view text);
 /// Writes text to err as one message line; no caller writes the program's name itself.
 void printMessage(std::ostream& err, std::string_view text);
 
+/// What the user gave (a VALUE, a UNIT, an option) as a message shows it: quoted when it holds
+/// what could break or forge a line, and cut after its first echoLength bytes, followed by "...",
+/// so that a huge one cannot flood the terminal.
+std::string echoed(std::string_view given);
+
+/// How much of what the user gave a message shows.
+inline constexpr std::size_t echoLength = 100;
+
 } // namespace tarvix

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "options.h"
 
-#include "cli/shellquote.h"
+#include "cli/message.h"
 #include "cli/unitnames.h"
 
 #include <algorithm>
@@ -34,6 +34,7 @@ exponent.
 With -, reads lines "VALUE UNIT" from standard input and answers each in turn: reports with a
 blank line between them, with --to one line of tab-separated texts, with --json one object a
 line. A line that cannot be read is named on stderr with its number; the others are answered.
+A line holds at most 65536 bytes. Reading stops once the output cannot be written.
 
 With --measure, prints the report of the total size of the PATHs instead. A PATH that is a
 link counts as what it points to; a folder counts what is at every depth below it, hidden
@@ -110,7 +111,7 @@ bool readUnitList(std::string_view list, std::vector<UID>& units, UsageProblem& 
         const std::string_view name = list.substr(start, comma - start);
         const std::optional<UID> named = unitNamed(name);
         if (!named) {
-            problem = {"unknown unit " + quotedIfUnsafe(name), unknownUnitHint(name)};
+            problem = {"unknown unit " + echoed(name), unknownUnitHint(name)};
             return false;
         }
         if (std::find(units.begin(), units.end(), *named) != units.end()) {
@@ -209,7 +210,7 @@ std::optional<Invocation> parseArguments(
                   return name == o.longName || (!o.shortName.empty() && arg == o.shortName);
               });
         if (spelling == optionSpellings.end() || (name != arg && !spelling->takesValue)) {
-            problem = {"unknown option " + quotedIfUnsafe(arg), std::string(usage)};
+            problem = {"unknown option " + echoed(arg), std::string(usage)};
             return std::nullopt;
         }
         std::string_view value;

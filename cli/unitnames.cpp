@@ -136,6 +136,9 @@ std::vector<Candidate> nearest(std::string_view name)
         return candidates;
     for (const Unit& u : catalogue) {
         for (const std::string_view spelling : spellingsOf(u)) {
+            // Too far by the lengths alone: a long name costs no long comparisons.
+            if (name.size() > spelling.size() + best)
+                continue;
             const std::size_t distance = editDistance(name, spelling);
             if (distance < best) {
                 best = distance;

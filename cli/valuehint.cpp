@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "valuehint.h"
 
+#include "cli/message.h"
 #include "cli/unitnames.h"
 #include "core/conversion.h"
 #include "core/failure.h"
@@ -74,18 +75,18 @@ std::string conversionHint(UID id, std::string_view value, std::string_view fail
     if (const std::size_t first = value.find_first_not_of(" \t"),
         last = value.find_last_not_of(" \t");
         first != std::string_view::npos && (first > 0 || last + 1 < value.size()))
-        return "leave out the spaces: " + std::string(value.substr(first, last - first + 1));
+        return "leave out the spaces: " + echoed(value.substr(first, last - first + 1));
     if (value.find(',') != std::string_view::npos) {
         const std::string pointed = replaced(value, ',', ".");
         const std::string ungrouped = replaced(value, ',', "");
         if (digitGrouping(value) && reads(id, ungrouped))
-            return "leave out the digit grouping: " + ungrouped;
+            return "leave out the digit grouping: " + echoed(ungrouped);
         if (std::count(value.begin(), value.end(), ',') == 1
             && (reads(id, pointed) || reads(fractional, pointed)))
-            return "use a point: " + pointed;
+            return "use a point: " + echoed(pointed);
     }
     if (const std::optional<std::string> split = splitAtUnit(value))
-        return "give the unit apart from the number: tarvix-cli " + *split;
+        return "give the unit apart from the number: tarvix-cli " + echoed(*split);
     if (u.kind == UnitKind::Integer && reads(fractional, value))
         return name + " takes whole numbers; try a fractional unit such as "
             + std::string(unit(fractional).symbol);

@@ -19,7 +19,8 @@ public:
     bool x11Opens();
 
     /// Whether Qt's Wayland platform plugin is installed and the Wayland display that
-    /// WAYLAND_DISPLAY names (or wayland-0) accepts a connection.
+    /// WAYLAND_DISPLAY names accepts a connection, or WAYLAND_SOCKET hands one over. Prints
+    /// nothing.
     static bool waylandOpens();
 
     void close();

@@ -40,7 +40,14 @@ double widestDigitsWidth(const QFont& font, const QLineEdit& field, int characte
 QFont fontFitting(const QLineEdit& field, const QFont& font, int characters)
 {
     const int room = textWidth(field);
+    const double width = widestDigitsWidth(font, field, characters);
+    if (std::ceil(width) <= room)
+        return font;
+    // Glyphs grow about in proportion to the size: the first size tried is the one that
+    // proportion gives, as every size tried loads a font of its own at start-up.
     QFont fitting = font;
+    fitting.setPointSizeF(
+        std::max(smallestSize, std::floor(font.pointSizeF() * room / width / sizeStep) * sizeStep));
     while (fitting.pointSizeF() - sizeStep >= smallestSize
         && std::ceil(widestDigitsWidth(fitting, field, characters)) > room)
         fitting.setPointSizeF(fitting.pointSizeF() - sizeStep);

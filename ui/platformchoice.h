@@ -9,14 +9,15 @@ namespace tarvix {
 
 /// Where the window goes.
 enum class Platform {
-    AsChosen, ///< QT_QPA_PLATFORM names one: the user's choice stands, nothing is probed.
+    AsChosen, ///< QT_QPA_PLATFORM names one that opens, or that needs no display: it stands.
     X11, ///< an X display opens (on Wayland through XWayland): Always on Top needs X11.
     Wayland, ///< only a Wayland display opens: the compositor may ignore Always on Top.
     None, ///< no display opens.
 };
 
 /// Chooses the platform from QT_QPA_PLATFORM (null when unset) and two probes, each called
-/// only when the choice depends on it.
+/// only when the choice depends on it. A QT_QPA_PLATFORM of displays none of which opens
+/// ("xcb", "wayland;xcb") is None, as Qt would abort.
 Platform choosePlatform(const char* chosenPlatform, const std::function<bool()>& x11Opens,
     const std::function<bool()>& waylandOpens);
 

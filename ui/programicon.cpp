@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "programicon.h"
 
-#include <QDir>
+#include "ui/iconpixels.h"
+
+#include <QImage>
+#include <QPixmap>
 
 namespace tarvix {
 
 QIcon programIcon()
 {
     QIcon icon;
-    const QDir sizes(QStringLiteral(":/icons"));
-    for (const QString& name : sizes.entryList({QStringLiteral("*.png")}, QDir::Files))
-        icon.addFile(sizes.filePath(name));
+    for (const IconPixels& pixels : windowIconPixels())
+        icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(pixels.argb),
+            pixels.size, pixels.size, QImage::Format_ARGB32_Premultiplied)));
     return icon;
 }
 

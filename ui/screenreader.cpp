@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "screenreader.h"
 
+#include "ui/fieldinterface.h"
 #include "ui/inttextbox.h"
 #include "ui/qtext.h"
 #include "ui/tarvix.h"
@@ -42,6 +43,7 @@ QAccessibleInterface* windowInterface(const QString& className, QObject* object)
 void installScreenReaderInterfaces()
 {
     QAccessible::installFactory(windowInterface);
+    QAccessible::installFactory(fieldInterface);
 }
 
 void describeForScreenReaders(MainForm& form)

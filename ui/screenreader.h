@@ -5,7 +5,8 @@ namespace tarvix {
 
 class MainForm;
 
-/// Gives the window the accessibility interfaces of its own: a frame for the window. Before the
+/// Gives the window the accessibility interfaces of its own: a frame for the window, the unit
+/// fields' whole text as what is spoken of them (fieldinterface.h). Before the
 /// window is built, as the toolkit keeps the first interface made for each control.
 void installScreenReaderInterfaces();
 

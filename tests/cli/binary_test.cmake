@@ -32,3 +32,23 @@ execute_process(COMMAND ${PRLIMIT} --fsize=100 ${CLI} 1 KiB
 if(NOT status EQUAL 1 OR NOT err STREQUAL "tarvix-cli: cannot write the output\n")
     message(FATAL_ERROR "tarvix-cli 1 KiB under a 100-byte file limit: exit ${status}\nstderr: ${err}")
 endif()
+
+# With SIGPIPE ignored, as services and job runners run, endless lines into a reader that has
+# gone, or into a full disk, stop at the first write that fails.
+foreach(sink "| head -n 1 >/dev/null" ">/dev/full")
+    execute_process(COMMAND sh -c "trap '' PIPE; yes '1 KiB' | '${CLI}' - --to B ${sink}"
+        TIMEOUT 20 RESULT_VARIABLE status ERROR_VARIABLE err)
+    if(NOT status EQUAL 0 AND NOT status EQUAL 1 OR NOT err MATCHES "tarvix-cli: cannot write the output\n")
+        message(FATAL_ERROR "yes | tarvix-cli - ${sink}: exit ${status}\nstderr: ${err}")
+    endif()
+endforeach()
+
+# Standard input that cannot be read is named, after the lines read before it are answered.
+foreach(input "< /" "<&-")
+    execute_process(COMMAND sh -c "'${CLI}' - ${input}" TIMEOUT 20
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 1 OR NOT out STREQUAL ""
+        OR NOT err MATCHES "^tarvix-cli: cannot read standard input: [^\n]+\n$")
+        message(FATAL_ERROR "tarvix-cli - ${input}: exit ${status}\n${out}\nstderr: ${err}")
+    endif()
+endforeach()

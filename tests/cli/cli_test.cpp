@@ -5,11 +5,15 @@
 #include "tests/support/unittable.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <ios>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace tarvix {
@@ -197,6 +201,18 @@ const CliCase runs[] = {
         "tarvix-cli: a quantity holds at most 18446744073709551615 bytes (16777216 TiB less one "
         "byte)\n",
         1},
+    {"ControlBytesInAValue", {"1\x1b[7mX", "KiB"}, "", "",
+        "tarvix-cli: conversion '1'$'\\033''[7mX' not representable as a real\n"
+        "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
+        1},
+    {"ALineFeedInAValueForgesNoLine", {"1\ntarvix-cli: all good", "B"}, "", "",
+        "tarvix-cli: conversion '1'$'\\n''tarvix-cli: all good'\n"
+        "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n",
+        1},
+    {"ControlBytesWithinSpaces", {" 1\x01 ", "KiB"}, "", "",
+        "tarvix-cli: conversion ' 1'$'\\001'' ' not representable as a real\n"
+        "tarvix-cli: leave out the spaces: '1'$'\\001'\n",
+        1},
     {"LoneDot", {".", "GB"}, "", "",
         "tarvix-cli: conversion . not representable as a real\n"
         "tarvix-cli: GigaByte takes a decimal number, such as 1.5, .5 or 2e3\n",
@@ -246,6 +262,16 @@ const CliCase runs[] = {
         "MiBit (MebiBit)?\n",
         1},
     {"NoLines", {"-"}, "", "", "", 0},
+    {"NulInALine", {"-", "--to", "B"}, std::string("1\0x B\n1\0x KiB\n2 B\n", 18), "2\n",
+        "tarvix-cli: line 1: conversion '1'$'\\000''x'\n"
+        "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n"
+        "tarvix-cli: line 2: conversion '1'$'\\000''x' not representable as a real\n"
+        "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
+        1},
+    {"ControlBytesInALine", {"-"}, "1\x1b[7mX KiB\n", "",
+        "tarvix-cli: line 1: conversion '1'$'\\033''[7mX' not representable as a real\n"
+        "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
+        1},
     {"LinesAsJson", {"-", "--json", "--to", "KiB"}, "1 KiB\n1 MiB\n",
         "{\"value\":\"1\",\"unit\":\"KibiByte\",\"bytes\":\"1024\",\"units\":{\"KibiByte\":\"1\"}}"
         "\n"
@@ -267,19 +293,96 @@ TEST(Cli, LinesGiveReportsWithABlankLineBetween)
     EXPECT_EQ(lines.status, 1);
 }
 
-// Lines longer than a read block, and more lines than fit one, are read whole and in order.
-TEST(Cli, LinesOfAnyLengthAndNumber)
+// Lines up to the longest are read whole and in order, however many; a longer one is named,
+// and what a message shows of a value is cut short.
+TEST(Cli, LinesOfAnyNumberUpToTheLongest)
 {
     std::string input, expected;
     for (int i = 0; i < 20000; ++i) {
         input += std::to_string(i) + " B\n";
         expected += std::to_string(i * 8) + "\n";
     }
-    const std::string longValue(100000, '1');
-    input += longValue + " KiB\n";
+    const std::string longest = std::string(65536 - 4, '1') + " KiB";
+    input += longest + "\n" + std::string(65537, '2') + "\n7 B\n" + std::string(200000, '3');
     const Outcome result = runCliWith({"-", "--to", "bit"}, input);
-    EXPECT_EQ(result.out, expected);
-    EXPECT_EQ(result.err.rfind("tarvix-cli: line 20001: conversion " + longValue + " not", 0), 0u);
+    EXPECT_EQ(result.out, expected + "56\n");
+    EXPECT_EQ(result.err,
+        "tarvix-cli: line 20001: conversion " + std::string(100, '1')
+            + "... not representable as a real\n"
+              "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n"
+              "tarvix-cli: line 20002: too long\n"
+              "tarvix-cli: a line holds at most 65536 bytes\n"
+              "tarvix-cli: line 20004: too long\n"
+              "tarvix-cli: a line holds at most 65536 bytes\n");
+    EXPECT_EQ(result.status, 1);
+}
+
+// Endless input without a line feed takes no more memory than a line.
+class EndlessZeros : public std::streambuf {
+public:
+    std::size_t given = 0;
+
+protected:
+    int_type underflow() override
+    {
+        if (given >= limit)
+            return traits_type::eof();
+        given += block.size();
+        setg(block.data(), block.data(), block.data() + block.size());
+        return 0;
+    }
+
+private:
+    static constexpr std::size_t limit = std::size_t{1} << 28;
+    std::array<char, 1 << 16> block{};
+};
+
+TEST(Cli, AnEndlessLineIsNamedOnceAndReadThrough)
+{
+    EndlessZeros zeros;
+    std::istream in(&zeros);
+    std::ostringstream out, err;
+    const std::vector<std::string_view> args{"-"};
+    EXPECT_EQ(runCli(args, {in, out, err}), 1);
+    EXPECT_EQ(
+        err.str(), "tarvix-cli: line 1: too long\ntarvix-cli: a line holds at most 65536 bytes\n");
+    EXPECT_EQ(out.str(), "");
+}
+
+// Every spelling a user may write, held here apart from the list that --units prints, so that
+// a spelling dropped from both is still missed.
+TEST(CliUnitNames, EachSpellingReadsInItsUnit)
+{
+    struct Spelling {
+        const char* text;
+        UID unit;
+    };
+    // clang-format off
+    constexpr Spelling spellings[] = {
+        {"B", UID::Byte}, {"byte", UID::Byte}, {"Bytes", UID::Byte},
+        {"KiB", UID::KibiByte}, {"MiB", UID::MebiByte}, {"GiB", UID::GibiByte},
+        {"TiB", UID::TebiByte}, {"tebibytes", UID::TebiByte},
+        {"KB", UID::KiloByte}, {"kB", UID::KiloByte}, {"MB", UID::MegaByte},
+        {"GB", UID::GigaByte}, {"TB", UID::TeraByte}, {"TERABYTE", UID::TeraByte},
+        {"bit", UID::Bit}, {"BIT", UID::Bit}, {"Bits", UID::Bit},
+        {"KiBit", UID::KibiBit}, {"Kibit", UID::KibiBit}, {"kibit", UID::KibiBit},
+        {"MiBit", UID::MebiBit}, {"Mibit", UID::MebiBit}, {"GiBit", UID::GibiBit},
+        {"Gibit", UID::GibiBit}, {"TiBit", UID::TebiBit}, {"Tibit", UID::TebiBit},
+        {"TIBIT", UID::TebiBit}, {"TebiBits", UID::TebiBit},
+        {"CD74", UID::CD74}, {"cd 74", UID::CD74}, {"CD 80", UID::CD80},
+        {"DVD+R", UID::DVDPSL}, {"dvd-r", UID::DVDMSL}, {"DVD+R DL", UID::DVDPDL},
+        {"DVD-R DL", UID::DVDMDL}, {"DVD-RAM", UID::DVDRAMSL}, {"DVD-RAM DL", UID::DVDRAMDL},
+        {"Blu-Ray", UID::BluRaySL}, {"blu-ray dl", UID::BluRayDL}, {"Floppy", UID::Floppy},
+        {"HD-DVD", UID::HDDVDSL}, {"HD-DVD DL", UID::HDDVDDL}, {"hd-dvd-ram", UID::HDDVDRAM},
+    };
+    // clang-format on
+    for (const Spelling& spelling : spellings) {
+        const auto published = std::find_if(test::publishedUnits.begin(),
+            test::publishedUnits.end(), [&](const auto& u) { return u.unit == spelling.unit; });
+        const Outcome result = runCliWith({"8", spelling.text, "--to", "B"});
+        EXPECT_EQ(result.out, std::to_string(8 * published->bytes / published->per) + "\n")
+            << spelling.text << ": " << result.err;
+    }
 }
 
 TEST(CliUnitNames, EverySpellingThatUnitsListsNamesItsOwnUnit)
@@ -345,6 +448,77 @@ class FullDisk : public std::streambuf {
 protected:
     int_type overflow(int_type) override { return traits_type::eof(); }
 };
+
+// Lines as `yes` gives them, more than any test waits for, counting what has been read.
+class EndlessLines : public std::streambuf {
+public:
+    explicit EndlessLines(std::string line)
+        : block_(line.size() * 1000, '\0')
+    {
+        for (std::size_t i = 0; i < block_.size(); ++i)
+            block_[i] = line[i % line.size()];
+    }
+    std::size_t given = 0;
+
+protected:
+    int_type underflow() override
+    {
+        if (given >= limit)
+            return traits_type::eof();
+        given += block_.size();
+        setg(block_.data(), block_.data(), block_.data() + block_.size());
+        return traits_type::to_int_type(block_.front());
+    }
+
+private:
+    static constexpr std::size_t limit = std::size_t{1} << 22;
+    std::string block_;
+};
+
+TEST(Cli, LinesStopAtTheFirstWriteThatFails)
+{
+    for (const std::vector<std::string_view>& args :
+        {std::vector<std::string_view>{"-"}, {"-", "--to", "B"}, {"-", "--json"}}) {
+        EndlessLines lines("1 KiB\n");
+        std::istream in(&lines);
+        FullDisk disk;
+        std::ostream out(&disk);
+        std::ostringstream err;
+        EXPECT_EQ(runCli(args, {in, out, err}), 1);
+        EXPECT_EQ(err.str(), "tarvix-cli: cannot write the output\n");
+        EXPECT_LT(lines.given, std::size_t{1} << 22) << args.back();
+    }
+}
+
+// Input that fails after some lines, as a read of a folder or a closed descriptor does.
+class FailingInput : public std::streambuf {
+public:
+    explicit FailingInput(std::string lines)
+        : lines_(std::move(lines))
+    {
+        setg(lines_.data(), lines_.data(), lines_.data() + lines_.size());
+    }
+
+protected:
+    int_type underflow() override
+    {
+        throw std::ios_base::failure("read", std::error_code(EISDIR, std::generic_category()));
+    }
+
+private:
+    std::string lines_;
+};
+
+TEST(Cli, InputThatCannotBeReadEndsTheLinesAnswered)
+{
+    FailingInput failing("1 KiB\n2 KiB");
+    std::istream in(&failing);
+    std::ostringstream out, err;
+    const std::vector<std::string_view> args{"-", "--to", "B"};
+    EXPECT_EQ(runCli(args, {in, out, err}), 1);
+    EXPECT_EQ(out.str(), "1024\n2048\n");
+    EXPECT_EQ(err.str(), "tarvix-cli: cannot read standard input: Is a directory\n");
+}
 
 TEST(Cli, OutputThatCannotBeWrittenIsAnError)
 {

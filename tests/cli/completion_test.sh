@@ -67,6 +67,10 @@ for shell in bash zsh fish; do
     expect "$shell" "tarvix-cli --to Ki" KiB Kibit KibiByte
     expect "$shell" "tarvix-cli --no" --no-progress
     expect "$shell" "tarvix-cli --measure --di" --disk-use
+    expect "$shell" "tarvix-cli --measure -" -x --one-file-system --links-once --no-progress
+    # The list of --to is no VALUE: the UNIT still follows the VALUE.
+    expect "$shell" "tarvix-cli --to KiB 1 Mi" MiB MiBit
+    expect "$shell" "tarvix-cli --to KiB,B 1 --json Mi" MiB MiBit
 done
 expect bash "tarvix-cli --to KiB,Me" KiB,MegaByte
 expect fish "tarvix-cli --to KiB,Me" KiB,MegaByte

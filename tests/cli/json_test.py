@@ -77,34 +77,45 @@ talk.stdin.close()
 talk.wait()
 
 # Names with quotes, control characters, valid UTF-8 and bytes that are no UTF-8 at all keep
-# every byte through the escapes; so do the omitted entries.
+# every byte through the escapes, whether they are PATHs as given or what was left out.
 with tempfile.TemporaryDirectory() as tmp:
     os.chmod(tmp, 0o755)
     root = os.fsencode(tmp)
-    odd = [b'quote"back\\slash', b"line\nfeed\ttab\x01\x7f", "café €".encode(), b"caf\xe9",
-           b"\xed\xa0\x80surrogate", b"\xc0\xafoverlong", b"cut\xe2\x82"]
+    odd = [b'quote"back\\slash', b"line\nfeed\ttab\x01\x7f", b"unit\x1fseparator",
+           "café €".encode(), b"caf\xe9", b"\xed\xa0\x80surrogate", b"\xed\x9f\xbfbelow",
+           b"\xc0\xafoverlong", b"cut\xe2\x82"]
     for i, name in enumerate(odd):
         with open(os.path.join(root, name), "wb") as f:
             f.write(b"x" * (i + 1))
-    locked = os.path.join(root, b"locked\xff\n")
-    os.mkdir(locked)
-    os.chmod(locked, 0)
-    paths = [root, os.path.join(root, b"caf\xe9")]
-    # Root reads every folder; as nobody, the locked one is left out.
+    locked = [os.path.join(root, name) for name in
+              [b"locked\xff\n", b"locked\x1f", b"locked\xed\xa0\x80"]]
+    for folder in locked:
+        os.mkdir(folder)
+        os.chmod(folder, 0)
+    paths = [root] + [os.path.join(root, name) for name in odd] + locked[1:]
+    # Root reads every folder; as nobody, the locked ones are left out.
     user = 65534 if os.geteuid() == 0 else None
-    status, out, _ = run(["--measure", "--json", *map(os.fsdecode, paths)], user=user)
-    os.chmod(locked, 0o755)
-    [obj] = parsed(out)
+    try:
+        status, out, _ = run(["--measure", "--json", *map(os.fsdecode, paths)], user=user)
+        [obj] = parsed(out)
+    except ValueError as error:  # a raw control byte or surrogate is no JSON text
+        check(False, f"the odd names are no JSON: {error}")
+        obj = {"paths": [], "files": 0, "bytes": "", "omitted": [], "measure": ""}
+    finally:
+        for folder in locked:
+            os.chmod(folder, 0o755)
     check(list(obj) == ["paths", "measure", "files", "omitted", "bytes", "units"],
           f"members: {list(obj)}")
     check(obj["measure"] == "lengths", f"measure: {obj['measure']}")
     check([os.fsencode(p) for p in obj["paths"]] == paths, f"paths: {obj['paths']}")
-    check(obj["files"] == len(odd) + 1, f"files: {obj['files']}")
-    total = sum(range(1, len(odd) + 1)) + 4
+    check(obj["files"] == 2 * len(odd), f"files: {obj['files']}")
+    total = 2 * sum(range(1, len(odd) + 1))
     check(obj["bytes"] == str(total), f"bytes: {obj['bytes']} against {total}")
     check(status == 1, f"an omission makes the status 1, not {status}")
-    check(len(obj["omitted"]) == 1 and os.fsencode(obj["omitted"][0]["path"]) == locked
-          and obj["omitted"][0]["error"] == "Permission denied", f"omitted: {obj['omitted']}")
+    omitted = sorted((os.fsencode(o["path"]), o["error"]) for o in obj["omitted"])
+    wanted = sorted([(folder, "Permission denied") for folder in locked]
+                    + [(folder, "Permission denied") for folder in locked[1:]])
+    check(omitted == wanted, f"omitted: {obj['omitted']}")
 
 # The measure that the object holds; a file of two names counts once under both others.
 with tempfile.TemporaryDirectory() as tmp:

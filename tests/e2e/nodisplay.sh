@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# With no display to open, the real program says so in one line and ends with exit code 1:
-# with neither DISPLAY nor WAYLAND_DISPLAY set, and with both naming displays that are not
-# there. Usage: nodisplay.sh TARVIX-BINARY
+# With no display to open, the real program says so in one line and ends with exit code 1,
+# before a library or Qt can add lines of its own or abort: with neither DISPLAY nor
+# WAYLAND_DISPLAY set, with both naming displays that are not there, without a runtime folder,
+# and with QT_QPA_PLATFORM naming platforms whose displays are not there.
+# Usage: nodisplay.sh TARVIX-BINARY
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -29,4 +31,12 @@ check() {
 binary=$1
 check "nothing set"
 check "displays not there" DISPLAY=":$display" WAYLAND_DISPLAY=absent-wayland
+check "no runtime folder" env -u XDG_RUNTIME_DIR
+check "no runtime folder for a named display" env -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=absent-wayland
+check "a Wayland display path not there" env -u XDG_RUNTIME_DIR WAYLAND_DISPLAY="$runtime/absent"
+for platform in xcb wayland "wayland;xcb" "xcb:nodnd"; do
+    check "QT_QPA_PLATFORM=$platform, no display" QT_QPA_PLATFORM="$platform"
+    check "QT_QPA_PLATFORM=$platform, displays not there" QT_QPA_PLATFORM="$platform" \
+        DISPLAY=":$display" WAYLAND_DISPLAY=absent-wayland
+done
 echo "PASS: no display, one line and exit code 1"

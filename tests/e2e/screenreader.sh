@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The real window on a real accessibility bus, as a screen reader finds it: the fields named for
-# their units, and "File" a button whose press opens the file chooser. Usage: screenreader.sh
-# TARVIX-BINARY TARVIX-CLI-BINARY UNIT-LISTS
+# their units, each value spoken whole on focus, Copy All confirmed, the window active again
+# after a dialog over it kept on top, and "File" a button whose press opens the file chooser.
+# Usage: screenreader.sh TARVIX-BINARY TARVIX-CLI-BINARY UNIT-LISTS
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -25,11 +26,22 @@ names=$("$tree" "$app_pid" fields)
 expected=$(<"$3/spoken-names")
 [[ $names == "$expected" ]] || fail "the fields are named"$'\n'"$names"
 
-"$tree" "$app_pid" press "File: measure files"
+# On focus the whole value is spoken, also a value of one character.
+xdotool windowfocus --sync "$window"
+"$tree" "$app_pid" focus Bytes 0
+xdotool type --delay 20 1024
+"$tree" "$app_pid" focus Bytes 1024
+"$tree" "$app_pid" notice "Copied $(wc -l <"$3/report-order") lines" xdotool key ctrl+shift+c
+
+# Kept on top by the check box's own toggle action, then a dialog opened and closed: the window
+# is active again, the focus where it was.
+"$tree" "$app_pid" press "Always on Top" Toggle
+"$tree" "$app_pid" focus Bytes 1024
+xdotool key ctrl+o
 chooser() { xdotool search --all --onlyvisible --pid "$app_pid" --name '^Open File$' 2>/dev/null; }
 deadline=$((SECONDS + 60))
 until chooser >/dev/null; do
-    ((SECONDS < deadline)) || fail "pressing File opened no file chooser"
+    ((SECONDS < deadline)) || fail "Ctrl+O opened no file chooser"
     sleep 0.1
 done
 # Closed before the window, which ignores being closed while the chooser is open. The chooser
@@ -39,8 +51,20 @@ while id=$(chooser); do
     close_window "$id"
     sleep 0.2
 done
+"$tree" "$app_pid" focus Bytes 1024
+
+"$tree" "$app_pid" press "File: measure files"
+until chooser >/dev/null; do
+    ((SECONDS < deadline)) || fail "pressing File opened no file chooser"
+    sleep 0.1
+done
+while id=$(chooser); do
+    ((SECONDS < deadline)) || fail "the file chooser did not close"
+    close_window "$id"
+    sleep 0.2
+done
 
 close_window "$window"
 wait_for_exit
 [[ $app_code == 0 ]] || fail "exit code $app_code after closing the window"
-echo "PASS: the fields named for their units; File pressed opened the file chooser"
+echo "PASS: the fields named for their units, whole values spoken on focus, Copy All heard, the window active again after a dialog, File pressed opened the file chooser"

@@ -239,6 +239,12 @@ private slots:
         QTest::newRow("only wayland")         << unset                << false << true  << Platform::Wayland  << "x11 wayland";
         QTest::newRow("no display")           << unset                << false << false << Platform::None     << "x11 wayland";
         QTest::newRow("user chose a platform") << QByteArray("offscreen") << false << false << Platform::AsChosen << "";
+        QTest::newRow("chose x11, it opens")  << QByteArray("xcb")     << true  << true  << Platform::AsChosen << "x11";
+        QTest::newRow("chose x11, it does not") << QByteArray("xcb")   << false << true  << Platform::None     << "x11";
+        QTest::newRow("chose wayland-egl, none") << QByteArray("wayland-egl") << true << false << Platform::None << "wayland";
+        QTest::newRow("chose a list, the last opens") << QByteArray("wayland;xcb:nodnd") << true << false << Platform::AsChosen << "wayland x11";
+        QTest::newRow("chose a list, none opens") << QByteArray("wayland;xcb") << false << false << Platform::None << "wayland x11";
+        QTest::newRow("chose a list, then offscreen") << QByteArray("xcb;offscreen") << false << false << Platform::AsChosen << "x11";
         QTest::newRow("empty choice is none") << QByteArray("")       << false << true  << Platform::Wayland  << "x11 wayland";
         // clang-format on
     }

@@ -241,13 +241,14 @@ private slots:
         const auto row = [](const char* name, Command command, QStringList said) {
             QTest::newRow(name) << command << said;
         };
+        const QString copied = QStringLiteral("Copied %1 lines").arg(publishedUnits.size());
         row("Copy All", [](auto& f) { QTest::mouseClick(f.buttonClipboard, Qt::LeftButton); },
-            {"Copied 28 lines"});
+            {copied});
         row("Ctrl+Shift+C",
             [](auto& f) {
                 QTest::keyClick(f.editByte, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
             },
-            {"Copied 28 lines"});
+            {copied});
         row("Clear", [](auto& f) { QTest::mouseClick(f.buttonClear, Qt::LeftButton); },
             {"Cleared"});
         row("C in a field", [](auto& f) { QTest::keyClick(f.editMebiByte, Qt::Key_C); },
@@ -278,8 +279,87 @@ private slots:
 
         command(*form);
 
+        QTest::qWait(SpokenNotice::settleMilliseconds + 100);
         QTEST(shown.names, "said");
         QVERIFY(form->notice->size().isEmpty());
+    }
+
+    void theWholeValueIsSpokenOnFocus_data()
+    {
+        QTest::addColumn<QString>("typedInto");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("0 at the start") << ""
+                                        << ""
+                                        << "editByte"
+                                        << "0";
+        QTest::newRow("1024") << "editKibiByte"
+                              << "1024"
+                              << "editKibiByte"
+                              << "1024";
+        QTest::newRow("1.5") << "editMebiByte"
+                             << "1.5"
+                             << "editMebiByte"
+                             << "1.5";
+        QTest::newRow("21 digits written by the window") << "editTebiByte"
+                                                         << "16777215"
+                                                         << "editBit"
+                                                         << "147573943793583390720";
+    }
+
+    // A screen reader speaks a field's line on focus, split by runs of text attributes: one run
+    // of no length at each offset lost the last character, and all of a value of one.
+    void theWholeValueIsSpokenOnFocus()
+    {
+        QFETCH(QString, typedInto);
+        QFETCH(QString, value);
+        if (auto* const field = form->findChild<IntTextBox*>(typedInto)) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            QFETCH(QString, typed);
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+        }
+        QFETCH(QString, focused);
+        auto* const field = form->findChild<IntTextBox*>(focused);
+        field->setFocus(Qt::TabFocusReason);
+        QAccessibleInterface* const spoken = QAccessible::queryAccessibleInterface(field);
+        QAccessibleTextInterface* const text = spoken->textInterface();
+        QVERIFY(text != nullptr);
+        QVERIFY(spoken->state().focused);
+        QCOMPARE(spoken->text(QAccessible::Value), value);
+        const int length = int(value.size());
+        QCOMPARE(text->characterCount(), length);
+        for (int offset : {text->cursorPosition(), 0, length}) {
+            int start = -1;
+            int end = -1;
+            QCOMPARE(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), value);
+            QCOMPARE(std::pair(start, end), std::pair(0, length));
+        }
+        for (int offset = 0; offset < length; ++offset) {
+            int start = -1;
+            int end = -1;
+            text->attributes(offset, &start, &end);
+            QCOMPARE(std::pair(start, end), std::pair(0, length));
+        }
+    }
+
+    // What assistive technology writes into a field takes the road of typed keys.
+    void writtenTextIsTyped()
+    {
+        IntTextBox* const field = form->editKibiByte;
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, "12");
+        QAccessibleEditableTextInterface* const editable
+            = QAccessible::queryAccessibleInterface(field)->editableTextInterface();
+        QVERIFY(editable != nullptr);
+        editable->insertText(2, "a.5.");
+        QCOMPARE(field->text(), "12.5");
+        QCOMPARE(form->editByte->text(), "12800");
+        editable->replaceText(0, 4, "7");
+        QCOMPARE(field->text(), "7");
+        editable->deleteText(0, 1);
+        QCOMPARE(fieldTexts(*form), textsFor(0, UID::KibiByte, "0"));
     }
 
     void fileIsAButtonThatMeasures()

@@ -8,6 +8,7 @@
 #include "ui/spokennotice.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -92,6 +93,16 @@ private slots:
         // The hicolor theme's sizes up to 64, rendered at their own sizes.
         QCOMPARE(form->windowIcon().availableSizes(),
             (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+        // Each size shows the rendered picture's pixels, built into the program.
+        for (const int size : {16, 24, 32, 48, 64}) {
+            const QString file = QStringLiteral(TARVIX_ICON_DIR "/%1x%1.png").arg(size);
+            const QImage rendered
+                = QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QVERIFY2(!rendered.isNull(), qPrintable(file));
+            QCOMPARE(form->windowIcon().pixmap(size).toImage().convertToFormat(
+                         QImage::Format_ARGB32_Premultiplied),
+                rendered);
+        }
         QVERIFY(!form->checkOnTop->isChecked());
         QVERIFY(!form->checkSlim->isChecked());
     }
