@@ -2,6 +2,7 @@
 // What a screen reader learns of the window through the accessibility interfaces.
 #include "formtest.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/unittable.h"
 #include "ui/spokennotice.h"
 
 #include <QAccessible>
@@ -115,6 +116,8 @@ private slots:
             {"HDDVDRAM", "HD-DVD-RAM", "HD-DVD-RAM: 20,168,835,072 bytes"},
         };
         // clang-format on
+        // A unit left out of the table would go unheard of.
+        QCOMPARE(std::size(names), publishedUnits.size());
         for (const auto& [unit, spoken, description] : names)
             QTest::newRow(unit) << unit << spoken << description;
     }
@@ -238,13 +241,14 @@ private slots:
         const auto row = [](const char* name, Command command, QStringList said) {
             QTest::newRow(name) << command << said;
         };
+        const QString copied = QStringLiteral("Copied %1 lines").arg(publishedUnits.size());
         row("Copy All", [](auto& f) { QTest::mouseClick(f.buttonClipboard, Qt::LeftButton); },
-            {"Copied 28 lines"});
+            {copied});
         row("Ctrl+Shift+C",
             [](auto& f) {
                 QTest::keyClick(f.editByte, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
             },
-            {"Copied 28 lines"});
+            {copied});
         row("Clear", [](auto& f) { QTest::mouseClick(f.buttonClear, Qt::LeftButton); },
             {"Cleared"});
         row("C in a field", [](auto& f) { QTest::keyClick(f.editMebiByte, Qt::Key_C); },
@@ -275,6 +279,7 @@ private slots:
 
         command(*form);
 
+        QTest::qWait(SpokenNotice::settleMilliseconds + 100);
         QTEST(shown.names, "said");
         QVERIFY(form->notice->size().isEmpty());
     }
