@@ -5,6 +5,7 @@
 #include "tests/support/linkedtree.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/tmpfsmount.h"
+#include "tests/support/unittable.h"
 #include "tests/support/unprivileged.h"
 #include "tests/support/unreadabletree.h"
 
@@ -51,7 +52,8 @@ TEST(CliMeasure, PrintsTheReportOfTheTotalAsTheWindowShowsItAfterADrop)
     EXPECT_EQ(twice.out.rfind("Bytes:      5120\nKibiBytes:  5\nMebiBytes:  0.00488281\n", 0), 0U)
         << twice.out;
     EXPECT_NE(twice.out.find("\nBits:       40960\nKibiBits:   40\n"), std::string::npos);
-    EXPECT_EQ(std::count(twice.out.begin(), twice.out.end(), '\n'), 28);
+    EXPECT_EQ(std::size_t(std::count(twice.out.begin(), twice.out.end(), '\n')),
+        test::publishedUnits.size());
 
     const Outcome big = measure({dir.path()});
     EXPECT_EQ(big.status, 0);

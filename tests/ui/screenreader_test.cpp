@@ -3,6 +3,7 @@
 #include "drag.h"
 #include "formtest.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/unittable.h"
 #include "ui/measureprogress.h"
 #include "ui/spokennotice.h"
 #include "walkhold.h"
@@ -119,6 +120,8 @@ private slots:
             {"HDDVDRAM", "HD-DVD-RAM", "HD-DVD-RAM: 20,168,835,072 bytes"},
         };
         // clang-format on
+        // A unit left out of the table would go unheard of.
+        QCOMPARE(std::size(names), publishedUnits.size());
         for (const auto& [unit, spoken, description] : names)
             QTest::newRow(unit) << unit << spoken << description;
     }
@@ -242,13 +245,14 @@ private slots:
         const auto row = [](const char* name, Command command, QStringList said) {
             QTest::newRow(name) << command << said;
         };
+        const QString copied = QStringLiteral("Copied %1 lines").arg(publishedUnits.size());
         row("Copy All", [](auto& f) { QTest::mouseClick(f.buttonClipboard, Qt::LeftButton); },
-            {"Copied 28 lines"});
+            {copied});
         row("Ctrl+Shift+C",
             [](auto& f) {
                 QTest::keyClick(f.editByte, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
             },
-            {"Copied 28 lines"});
+            {copied});
         row("Clear", [](auto& f) { QTest::mouseClick(f.buttonClear, Qt::LeftButton); },
             {"Cleared"});
         row("C in a field", [](auto& f) { QTest::keyClick(f.editMebiByte, Qt::Key_C); },
