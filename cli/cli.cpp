@@ -195,11 +195,24 @@ int convertLines(const Invocation& invocation, const Console& console)
     return status;
 }
 
+std::string_view omissionStart(Omission::Kind kind)
+{
+    switch (kind) {
+    case Omission::Kind::Unlistable:
+        return "cannot read directory ";
+    case Omission::Kind::Changed:
+    case Omission::Kind::Loop:
+        return "skipped directory ";
+    case Omission::Kind::Unexaminable:
+        break;
+    }
+    return "cannot access ";
+}
+
 std::string omissionText(const Omission& omission)
 {
-    return (omission.kind == Omission::Kind::Unlistable ? "cannot read directory "
-                                                        : "cannot access ")
-        + shellQuoted(omission.path) + ": " + systemErrorText(omission.error);
+    return std::string(omissionStart(omission.kind)) + shellQuoted(omission.path) + ": "
+        + omissionReason(omission);
 }
 
 // As the options name them.
@@ -236,7 +249,7 @@ std::string jsonMeasureInput(std::span<const std::string> paths, Measure measure
         members += "{\"path\":";
         appendJsonString(members, omission.path);
         members += ",\"error\":";
-        appendJsonString(members, systemErrorText(omission.error));
+        appendJsonString(members, omissionReason(omission));
         members += '}';
     }
     return members + "]";

@@ -35,7 +35,7 @@ TEST(Cli, PrintsTheReportOfTheEditedField)
     EXPECT_EQ(result.out.rfind("Bytes:      1024\nKibiBytes:  1\nMebiBytes:  0.000976563\n", 0), 0u)
         << result.out;
     EXPECT_NE(result.out.find("\nBits:       8192\nKibiBits:   8\n"), std::string::npos);
-    EXPECT_EQ(linesIn(result.out), 28u);
+    EXPECT_EQ(linesIn(result.out), test::publishedUnits.size());
     EXPECT_NE(result.out.substr(result.out.size() - 2), "\n\n");
 }
 
@@ -58,9 +58,9 @@ TEST(Cli, AnEmptyValueIsZeroAsInTheWindow)
 TEST(Cli, TheTextsOfToAreTheReportsValues)
 {
     const Outcome report = runCliWith({"4.7", "GB"});
-    for (const Unit& u : catalogue) {
+    for (const test::PublishedUnit& u : test::publishedUnits) {
         const Outcome one = runCliWith({"4.7", "GB", "--to", u.name});
-        const std::string line = std::string(u.reportLabel) + one.out;
+        const std::string line = u.reportLabel + one.out;
         EXPECT_NE(report.out.find(line), std::string::npos) << line;
     }
 }
@@ -389,12 +389,12 @@ TEST(CliUnitNames, EverySpellingThatUnitsListsNamesItsOwnUnit)
 {
     const Outcome result = runCliWith({"--units"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(linesIn(result.out), 1 + unitCount);
+    EXPECT_EQ(linesIn(result.out), 1 + test::publishedUnits.size());
     std::istringstream rows(result.out);
     std::string row;
     std::getline(rows, row);
     EXPECT_EQ(row, "Unit      Symbols       Report label  Bytes");
-    for (const Unit& u : catalogue) {
+    for (const test::PublishedUnit& u : test::publishedUnits) {
         std::getline(rows, row);
         // Columns stand two or more spaces apart; symbols are separated by ", ".
         std::vector<std::string> spellings;
@@ -411,7 +411,7 @@ TEST(CliUnitNames, EverySpellingThatUnitsListsNamesItsOwnUnit)
         spellings.pop_back(); // the size
         EXPECT_GE(spellings.size(), 2u) << row;
         for (const std::string& spelling : spellings)
-            EXPECT_EQ(unitNamed(spelling), u.id) << spelling;
+            EXPECT_EQ(unitNamed(spelling), u.unit) << spelling;
     }
     for (const char* row : {
              "Byte      B             Bytes         1\n",

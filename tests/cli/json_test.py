@@ -9,13 +9,9 @@ import subprocess
 import sys
 import tempfile
 
-CLI = sys.argv[1]
-FIELD_ORDER = [
-    "Byte", "KibiByte", "MebiByte", "GibiByte", "TebiByte", "KiloByte", "MegaByte", "GigaByte",
-    "TeraByte", "Bit", "KibiBit", "MebiBit", "GibiBit", "TebiBit", "CD74", "CD80", "DVDPSL",
-    "DVDMSL", "DVDPDL", "DVDMDL", "DVDRAMSL", "DVDRAMDL", "HDDVDSL", "HDDVDDL", "HDDVDRAM",
-    "BluRaySL", "BluRayDL", "Floppy",
-]
+CLI = sys.argv[1]  # the second argument is the folder of the expected units' lists
+with open(os.path.join(sys.argv[2], "field-order"), encoding="utf-8") as listed:
+    FIELD_ORDER = listed.read().split()
 failures = []
 
 
