@@ -20,6 +20,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace tarvix {
@@ -160,7 +161,9 @@ int convertLines(const Invocation& invocation, const Console& console)
         };
         const auto where = [number] { return "line " + std::to_string(number) + ": "; };
         if (read == LineRead::Failed) {
-            fail("cannot read standard input: " + systemErrorText(lines.error()), "");
+            // The C library's errno, also on Windows, where the system's codes are others.
+            fail("cannot read standard input: " + std::generic_category().message(lines.error()),
+                "");
             break;
         }
         if (read == LineRead::TooLong) {
