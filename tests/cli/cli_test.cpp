@@ -449,7 +449,8 @@ protected:
     int_type overflow(int_type) override { return traits_type::eof(); }
 };
 
-// Lines as `yes` gives them, more than any test waits for, counting what has been read.
+// Lines as `yes` gives them, more than any test waits for, counting what has been read. Like a
+// file, it has more at hand until its end, so a reader never waits on it.
 class EndlessLines : public std::streambuf {
 public:
     explicit EndlessLines(std::string line)
@@ -468,6 +469,11 @@ protected:
         given += block_.size();
         setg(block_.data(), block_.data(), block_.data() + block_.size());
         return traits_type::to_int_type(block_.front());
+    }
+
+    std::streamsize showmanyc() override
+    {
+        return static_cast<std::streamsize>(limit - std::min(given, limit));
     }
 
 private:
