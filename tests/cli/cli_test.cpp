@@ -132,6 +132,21 @@ const CliCase runs[] = {
         "tarvix-cli: unknown unit b\ntarvix-cli: a symbol keeps its case (B is a byte, b a bit): "
         "did you mean B (Byte) or bit (Bit)?\n",
         2},
+    {"BarePrefixNamesBinaryAndDecimal", {"1", "K"}, "", "",
+        "tarvix-cli: unknown unit K\ntarvix-cli: did you mean KiB (KibiByte) or KB (KiloByte)? "
+            + unitsHint + "\n",
+        2},
+    {"BarePrefixInLowerCase", {"1", "t"}, "", "",
+        "tarvix-cli: unknown unit t\ntarvix-cli: did you mean TiB (TebiByte) or TB (TeraByte)? "
+            + unitsHint + "\n",
+        2},
+    {"BinaryPrefixAlone", {"1", "Mi"}, "", "",
+        "tarvix-cli: unknown unit Mi\ntarvix-cli: did you mean MiB (MebiByte)? " + unitsHint + "\n",
+        2},
+    {"PrefixOfBits", {"1", "gbit"}, "", "",
+        "tarvix-cli: unknown unit gbit\ntarvix-cli: did you mean GiBit (GibiBit)? " + unitsHint
+            + "\n",
+        2},
     {"NearLabel", {"1", "dvd+rdl"}, "", "",
         "tarvix-cli: unknown unit dvd+rdl\ntarvix-cli: did you mean DVD+R DL (DVDPDL)? " + unitsHint
             + "\n",
