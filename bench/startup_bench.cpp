@@ -9,6 +9,7 @@
 #include <ctime>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -24,12 +25,19 @@ long long monotonicNow()
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// Milliseconds from the start of program to its first paint, or a negative number on failure.
-double startToPaint(const char* program)
+struct Start {
+    double wall = -1; // milliseconds from the start of the program to its first paint
+    double cpu = -1; // milliseconds of processor time it took until then
+};
+
+// Starts program and waits for its first paint, after which it ends; wall stays negative when
+// it failed.
+Start startToPaint(const char* program)
 {
+    Start start;
     int output[2];
     if (pipe(output) != 0)
-        return -1;
+        return start;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
@@ -43,7 +51,7 @@ double startToPaint(const char* program)
     close(output[1]);
     if (spawned != 0) {
         close(output[0]);
-        return -1;
+        return start;
     }
     std::string said;
     char buffer[256];
@@ -56,12 +64,16 @@ double startToPaint(const char* program)
     }
     close(output[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
     long long painted = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0
         || std::sscanf(said.c_str(), "painted %lld", &painted) != 1)
-        return -1;
-    return static_cast<double>(painted - started) / 1e6;
+        return start;
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    start.wall = static_cast<double>(painted - started) / 1e6;
+    start.cpu = ms(usage.ru_utime) + ms(usage.ru_stime);
+    return start;
 }
 
 double median(std::vector<double> values)
@@ -85,24 +97,40 @@ int main(int argc, char* argv[])
     unsetenv("QT_QPA_PLATFORM");
     setenv("LD_PRELOAD", TARVIX_FIRST_PAINT, 1);
     const char* const programs[] = {TARVIX_PROGRAM, TARVIX_BARE_WINDOW};
-    std::vector<double> times[2];
+    std::vector<Start> runs[2];
     for (int round = 0; round <= rounds; ++round) {
-        for (int p = 0; p < 2; ++p) {
-            const double ms = startToPaint(programs[p]);
-            if (ms < 0) {
+        // Each first in turn, so that neither always finds the caches as the other left them.
+        for (int i = 0; i < 2; ++i) {
+            const int p = (round + i) % 2;
+            const Start start = startToPaint(programs[p]);
+            if (start.wall < 0) {
                 std::fprintf(stderr, "bench_startup: %s did not paint\n", programs[p]);
                 return 1;
             }
             if (round > 0) // the first round only warms the caches
-                times[p].push_back(ms);
+                runs[p].push_back(start);
         }
     }
-    const double program = median(times[0]);
-    const double bare = median(times[1]);
-    std::printf("start to first paint, median of %d: tarvix %.1f ms (fastest %.1f), bare Qt "
-                "window %.1f ms (fastest %.1f)\n",
-        rounds, program, *std::min_element(times[0].begin(), times[0].end()), bare,
-        *std::min_element(times[1].begin(), times[1].end()));
-    std::printf("tarvix / bare window: %.3f (goal: at most 1.05)\n", program / bare);
+    // The two of a round ran one after the other, under about the same load from the rest of
+    // the machine: the median of the rounds' ratios sees less of it than a ratio of medians.
+    const auto ratio = [&](double Start::*measure) {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < runs[0].size(); ++i)
+            ratios.push_back(runs[0][i].*measure / (runs[1][i].*measure));
+        return median(ratios);
+    };
+    const auto middle = [&](int p, double Start::*measure) {
+        std::vector<double> values;
+        for (const Start& start : runs[p])
+            values.push_back(start.*measure);
+        return median(values);
+    };
+    std::printf("start to first paint, median of %d: tarvix %.1f ms (%.1f ms of processor "
+                "time), bare Qt window %.1f ms (%.1f ms)\n",
+        rounds, middle(0, &Start::wall), middle(0, &Start::cpu), middle(1, &Start::wall),
+        middle(1, &Start::cpu));
+    std::printf("tarvix / bare window, median of the rounds: %.3f (goal: at most 1.05); in "
+                "processor time %.3f\n",
+        ratio(&Start::wall), ratio(&Start::cpu));
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <QLibraryInfo>
 #include <QStringList>
 #include <cstdlib>
-#include <wayland-client.h>
+#include <dlfcn.h>
 #include <xcb/xcb.h>
 
 namespace tarvix {
@@ -23,6 +23,26 @@ bool waylandPluginInstalled()
             return true;
     }
     return false;
+}
+
+// The Wayland client library is loaded only here, when there is a Wayland display to try:
+// linked, it would be loaded at every start on X for nothing. It stays loaded for Qt's plugin.
+bool waylandDisplayAccepts()
+{
+    void* const library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (library == nullptr)
+        return false;
+    using Connect = void* (*)(const char* name);
+    using Disconnect = void (*)(void* display);
+    const auto connect = reinterpret_cast<Connect>(dlsym(library, "wl_display_connect"));
+    const auto disconnect = reinterpret_cast<Disconnect>(dlsym(library, "wl_display_disconnect"));
+    if (connect == nullptr || disconnect == nullptr)
+        return false;
+    void* const display = connect(nullptr);
+    if (display == nullptr)
+        return false;
+    disconnect(display);
+    return true;
 }
 
 } // namespace
@@ -65,11 +85,7 @@ bool DisplayProbe::waylandOpens()
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (name[0] != '/' && (runtime == nullptr || *runtime == '\0'))
         return false;
-    wl_display* display = wl_display_connect(nullptr);
-    if (display == nullptr)
-        return false;
-    wl_display_disconnect(display);
-    return true;
+    return waylandDisplayAccepts();
 }
 
 } // namespace tarvix

@@ -200,7 +200,8 @@ TEST(OutputFile, AKillDuringAWriteLeavesTheOldFileAndNothingBehind)
     if (child == 0) {
         OutputFile file(dir / "report.txt");
         file.write("half a new rep");
-        ::write(written[1], "w", 1);
+        if (::write(written[1], "w", 1) != 1)
+            ::_exit(1);
         ::pause();
         ::_exit(0);
     }
@@ -251,6 +252,7 @@ TEST(OutputFile, AFileThatCannotBeOpenedNamesItsPath)
     test::makeFolder(dir / "open", 0777);
     const std::string readOnly = dir / "open/report.txt";
     std::ofstream(readOnly) << "kept";
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0); // the test may run as its owner
     const std::string seen = test::unprivileged([&](std::ostream& out) {
         out << failureText([&] { OutputFile{denied}; }) << "\n"
             << failureText([&] { OutputFile{readOnly}.close(); });
@@ -418,7 +420,7 @@ TEST(OutputFile, AFileWhoseAttributesTheNewFileCannotTakeIsWrittenInPlace)
     const std::string path = dir / "open/report.txt";
     std::ofstream(path) << "a longer old report";
     if (::setxattr(path.c_str(), "security.tarvix", "label", 5, 0) != 0)
-        GTEST_SKIP() << "the file system takes no security labels: " << std::strerror(errno);
+        GTEST_SKIP() << "no security label can be given here: " << std::strerror(errno);
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     const std::string seen = test::unprivileged([&](std::ostream& out) {
         out << failureText([&] {
@@ -533,7 +535,8 @@ TEST(OutputFile, WithoutProcTheNextSaveRemovesWhatAKilledSaveLeft)
         if (child == 0) {
             OutputFile file(dir / "report.txt");
             file.write("half a new rep");
-            ::write(written[1], "w", 1);
+            if (::write(written[1], "w", 1) != 1)
+                ::_exit(1);
             ::pause();
             ::_exit(0);
         }
@@ -568,14 +571,13 @@ TEST(OutputFile, ASaveRemovesOnlyTemporariesOfItsOwnThatNoProcessHolds)
         ".report.txt." + dead + "-0.tmp",
         ".report.txt." + dead + "-17.tmp",
     };
-    const std::vector<std::string> kept = {
+    std::vector<std::string> kept = {
         ".report.txt." + alive + "-0.tmp", ".report.txt." + dead + "-0.tmp.x",
         ".report.txt." + dead + "-0-5.tmp", ".report.txt." + dead + "-01.tmp",
         ".report.txt." + dead + "-.tmp", ".report.txt.+" + dead + "-0.tmp", ".report.txt.0-0.tmp",
         ".report.txt.99999999999-0.tmp", "report.txt." + dead + "-0.tmp",
         ".other.txt." + dead + "-0.tmp",
         ".report.txt." + dead + "-2.tmp", // a link, not a file of a save
-        ".report.txt." + dead + "-3.tmp", // another user's
     };
     for (const auto& name : stale)
         std::ofstream(dir / name) << "stale";
@@ -585,7 +587,11 @@ TEST(OutputFile, ASaveRemovesOnlyTemporariesOfItsOwnThatNoProcessHolds)
         else
             std::ofstream(dir / name) << "kept";
     }
-    ASSERT_EQ(::chown((dir / kept.back()).c_str(), 65534, 65534), 0);
+    if (::geteuid() == 0) { // and another user's, where the test may give a file away
+        kept.push_back(".report.txt." + dead + "-3.tmp");
+        std::ofstream(dir / kept.back()) << "kept";
+        ASSERT_EQ(::chown((dir / kept.back()).c_str(), 65534, 65534), 0);
+    }
 
     OutputFile file(dir / "report.txt");
     file.write("new");
