@@ -142,6 +142,11 @@ std::optional<ByteCount> measureInBackground(QWidget* window, MeasureOptions opt
     delay.start();
     // Ends when the walk has finished, when the window closes and when the application quits.
     loop.exec();
+    if (progress.isVisible() && window->isVisible()) {
+        // As after every dialog: some window managers activate no window once it is gone.
+        progress.hide();
+        window->activateWindow();
+    }
 
     const std::lock_guard lock(walk->mutex);
     walk->waiting = nullptr;

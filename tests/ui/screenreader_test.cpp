@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // What a screen reader learns of the window through the accessibility interfaces.
+#include "drag.h"
 #include "formtest.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unittable.h"
+#include "ui/measureprogress.h"
 #include "ui/spokennotice.h"
+#include "walkhold.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QWindow>
 #include <functional>
@@ -360,6 +364,32 @@ private slots:
         QCOMPARE(field->text(), "7");
         editable->deleteText(0, 1);
         QCOMPARE(fieldTexts(*form), textsFor(0, UID::KibiByte, "0"));
+    }
+
+    // The measuring's progress window too, once the walk it showed has ended.
+    void theWindowIsActiveAgainAfterTheProgress()
+    {
+        const TempDir dropped;
+        QVERIFY_THROWS_NO_EXCEPTION(makeFile(dropped / "one", 10));
+        form->editMegaByte->setFocus(Qt::TabFocusReason);
+        form->measuring.progressDelay = std::chrono::milliseconds(0);
+        bool progressShown = false;
+        const auto hold = std::make_shared<WalkHold>();
+        form->measuring.options = holdingAt(1, form.get(), hold, [&] {
+            progressShown = QTest::qWaitFor([&] {
+                const auto* progress = form->findChild<MeasureProgress*>();
+                return progress != nullptr && progress->isVisible();
+            });
+            QApplication::setActiveWindow(nullptr);
+        });
+        const std::unique_ptr<QMimeData> data(
+            fileDrag({QByteArray::fromStdString(dropped.path())}));
+        QVERIFY_THROWS_NO_EXCEPTION(dropAndWait(*form, *data, {186, 12}));
+
+        QVERIFY(progressShown);
+        QCOMPARE(form->editByte->text(), "10");
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), form.get(), 5000);
+        QCOMPARE(QApplication::focusWidget(), form->editMegaByte);
     }
 
     void fileIsAButtonThatMeasures()
