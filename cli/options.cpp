@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include "cli/message.h"
+#include "cli/quantity.h"
 #include "cli/unitnames.h"
 
 #include <algorithm>
@@ -30,11 +31,12 @@ UNIT is a unit's name or its report label without the colon, in any letter case 
 cd74, "DVD+R DL", blu-ray), or a symbol: B, KiB, MiB, GiB, TiB, KB or kB, MB, GB, TB, bit,
 KiBit or Kibit, and so on. Byte symbols keep their case (B is a byte, b a bit); bit symbols
 take any case. Byte and Bit take whole numbers; every other unit also takes a fraction and an
-exponent.
+exponent. VALUE and UNIT may be one argument: 1KiB, 4.7GB, 700MB.
 
 With -, reads lines "VALUE UNIT" from standard input and answers each in turn: reports with a
 blank line between them, with --to one line of tab-separated texts, with --json one object a
 line. A line that cannot be read is named on stderr with its number; the others are answered.
+With --to or --json it still has its line of output: an empty one, or {"line":N,"error":...}.
 A line holds at most 65536 bytes. Reading stops once the output cannot be written.
 
 With --measure, prints the report of the total size of the PATHs instead. A PATH that is a
@@ -180,7 +182,8 @@ std::string combinationProblem(const Invocation& invocation, std::string_view me
     case Command::ConvertLines:
         if (operands == 0)
             return "missing VALUE and UNIT";
-        if (operands == 1 && invocation.command == Command::Convert)
+        if (operands == 1 && invocation.command == Command::Convert
+            && !gluedQuantity(invocation.operands.front()))
             return "missing UNIT";
         if (operands > 2)
             return "too many arguments";
