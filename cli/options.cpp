@@ -119,7 +119,7 @@ std::string optionLine(std::string_view spellings, std::string_view description)
 }
 
 // "KiB,DVD+R DL" gives both units; nothing and a problem for a name that is no unit.
-bool readUnitList(std::string_view list, std::vector<UID>& units, UsageProblem& problem)
+bool readUnitList(std::string_view list, std::vector<UID>& units, Problem& problem)
 {
     for (std::size_t start = 0;;) {
         const std::size_t comma = std::min(list.find(',', start), list.size());
@@ -141,7 +141,7 @@ bool readUnitList(std::string_view list, std::vector<UID>& units, UsageProblem& 
     }
 }
 
-bool setCommand(Invocation& invocation, Command command, UsageProblem& problem)
+bool setCommand(Invocation& invocation, Command command, Problem& problem)
 {
     if (invocation.command != Command::Convert && invocation.command != command) {
         problem = {"--units and --measure exclude each other", std::string(usage)};
@@ -151,7 +151,7 @@ bool setCommand(Invocation& invocation, Command command, UsageProblem& problem)
     return true;
 }
 
-bool setMeasure(Invocation& invocation, Measure measure, UsageProblem& problem)
+bool setMeasure(Invocation& invocation, Measure measure, Problem& problem)
 {
     if (invocation.measure != Measure::Lengths && invocation.measure != measure) {
         problem = {"--links-once and --disk-use exclude each other",
@@ -229,8 +229,7 @@ std::vector<std::string_view> optionNames()
     return names;
 }
 
-std::optional<Invocation> parseArguments(
-    std::span<const std::string_view> args, UsageProblem& problem)
+std::optional<Invocation> parseArguments(std::span<const std::string_view> args, Problem& problem)
 {
     Invocation invocation;
     bool optionsEnded = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "cli/message.h"
 #include "core/units.h"
 #include "io/measure.h"
 
@@ -25,16 +26,9 @@ struct Invocation {
     bool progress = true;
 };
 
-/// A command line that cannot be run: what is wrong, and what to try.
-struct UsageProblem {
-    std::string text;
-    std::string hint;
-};
-
 /// Options may stand anywhere up to "--"; --help and --version answer at once, whatever
 /// follows.
-std::optional<Invocation> parseArguments(
-    std::span<const std::string_view> args, UsageProblem& problem);
+std::optional<Invocation> parseArguments(std::span<const std::string_view> args, Problem& problem);
 
 /// Usage lines and options, as --help prints them.
 std::string_view helpText();
