@@ -21,8 +21,8 @@ constexpr std::chrono::milliseconds pollInterval{100};
 
 // What the measuring thread and the window's thread share. The thread holds it as long as it
 // runs, which may be past the window's end.
-struct Walk {
-    explicit Walk(MeasureOptions options)
+struct SharedMeasuring {
+    explicit SharedMeasuring(MeasureOptions options)
         : measurer(std::move(options))
     {
     }
@@ -95,8 +95,8 @@ private:
 std::optional<ByteCount> measureInBackground(QWidget* window, MeasureOptions options,
     MeasureTask measure, std::chrono::milliseconds progressDelay)
 {
-    const auto walk = std::make_shared<Walk>(std::move(options));
-    Measurer& measurer = walk->measurer;
+    const auto shared = std::make_shared<SharedMeasuring>(std::move(options));
+    Measurer& measurer = shared->measurer;
     QEventLoop loop;
     MeasureProgress progress(window);
     const auto showCounts
@@ -127,17 +127,17 @@ std::optional<ByteCount> measureInBackground(QWidget* window, MeasureOptions opt
         loop.quit();
     });
 
-    walk->waiting = &loop;
-    std::thread([walk, measure = std::move(measure)] {
+    shared->waiting = &loop;
+    std::thread([shared, measure = std::move(measure)] {
         try {
-            walk->total = measure(walk->measurer);
+            shared->total = measure(shared->measurer);
         } catch (...) {
-            walk->failure = std::current_exception();
+            shared->failure = std::current_exception();
         }
-        const std::lock_guard lock(walk->mutex);
-        walk->finished = true;
-        if (walk->waiting != nullptr)
-            QMetaObject::invokeMethod(walk->waiting, &QEventLoop::quit, Qt::QueuedConnection);
+        const std::lock_guard lock(shared->mutex);
+        shared->finished = true;
+        if (shared->waiting != nullptr)
+            QMetaObject::invokeMethod(shared->waiting, &QEventLoop::quit, Qt::QueuedConnection);
     }).detach();
     delay.start();
     // Ends when the walk has finished, when the window closes and when the application quits.
@@ -148,18 +148,18 @@ std::optional<ByteCount> measureInBackground(QWidget* window, MeasureOptions opt
         window->activateWindow();
     }
 
-    const std::lock_guard lock(walk->mutex);
-    walk->waiting = nullptr;
-    if (!walk->finished) {
+    const std::lock_guard lock(shared->mutex);
+    shared->waiting = nullptr;
+    if (!shared->finished) {
         // A walk stuck in a system call returns only when the call does: it is not waited for.
         measurer.cancel();
         return std::nullopt;
     }
     if (measurer.cancelled())
         return std::nullopt;
-    if (walk->failure)
-        std::rethrow_exception(walk->failure);
-    return walk->total;
+    if (shared->failure)
+        std::rethrow_exception(shared->failure);
+    return shared->total;
 }
 
 } // namespace tarvix
