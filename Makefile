@@ -4,13 +4,14 @@ RUN      ?= build-run
 ASAN     ?= build-asan
 FUZZ     ?= build-fuzz
 PACKAGE  ?= build-package
+WINDOWS  ?= build-windows
 JOBS     ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 
 CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIX_WERROR=ON
 
 .PHONY: all deps deps-run deps-test configure build run test sanitize fuzz package package-check format format-check bench \
-    bench-measure clean
+    bench-measure windows windows-test clean
 
 all: build
 
@@ -76,6 +77,22 @@ package: deps
 package-check: package
 	scripts/package-check tarvix-cli_*.deb tarvix_*.deb
 
+# tarvix-cli and the tests of core, io and cli cross-built for 64-bit Windows with mingw-w64,
+# with GoogleTest built from Debian's source, and run under wine in a prefix of their own.
+windows: deps
+	cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIX_WERROR=ON \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTARVIX_GTEST_SOURCE=/usr/src/googletest \
+	    -DTARVIX_GUI=OFF -DTARVIX_BENCH=OFF
+	cmake --build $(WINDOWS) -j $(JOBS)
+
+windows-test: export WINEPREFIX = $(abspath $(WINDOWS))/wineprefix
+windows-test: export WINEDEBUG = -all
+windows-test: export WINEDLLOVERRIDES = mscoree,mshtml=
+windows-test: export DISPLAY =
+windows-test: windows
+	wineboot --init
+	cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS)
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs -r clang-format -i
 
@@ -93,4 +110,4 @@ bench-measure: build
 	bench/measure.sh $(BUILD)/cli/tarvix-cli
 
 clean:
-	rm -rf $(BUILD) $(RUN) $(ASAN) $(FUZZ) $(PACKAGE) tarvix_*.deb tarvix-cli_*.deb
+	rm -rf $(BUILD) $(RUN) $(ASAN) $(FUZZ) $(PACKAGE) $(WINDOWS) tarvix_*.deb tarvix-cli_*.deb

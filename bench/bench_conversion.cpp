@@ -45,7 +45,7 @@ void fullEdit(benchmark::State& state)
 }
 BENCHMARK(fullEdit);
 
-// The quotients that the 27 other fields of each edit show.
+// The quotients that all the other fields of each edit show.
 std::vector<long double> editValues()
 {
     std::vector<long double> values;

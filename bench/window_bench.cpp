@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// One keystroke in a unit field, until the 27 other fields show their new texts, against
-// writing the same 27 texts into the fields as the program writes them (each shown from its
+// One keystroke in a unit field, until all the other fields show their new texts, against
+// writing the same texts into those fields as the program writes them (each shown from its
 // first character): what the conversion adds to the toolkit's work.
 #include "core/conversion.h"
 #include "core/fieldtexts.h"

@@ -7,6 +7,7 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/progressline.h"
+#include "cli/quantity.h"
 #include "cli/shellquote.h"
 #include "cli/unitnames.h"
 #include "cli/valuehint.h"
@@ -20,6 +21,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tarvix {
@@ -87,8 +89,12 @@ Answer answer(std::string_view value, std::string_view unitName)
 
 int convert(const Invocation& invocation, const Console& console)
 {
-    const std::string_view value = invocation.operands[0];
-    const Answer result = answer(value, invocation.operands[1]);
+    // One operand is a VALUE with its UNIT glued on, as the options have seen.
+    const Quantity given = invocation.operands.size() == 2
+        ? Quantity{invocation.operands[0], invocation.operands[1]}
+        : *gluedQuantity(invocation.operands[0]);
+    const std::string_view value = given.value;
+    const Answer result = answer(value, given.unit);
     if (!result.edit) {
         printMessage(console.err, result.problem);
         printMessage(console.err, result.hint);
@@ -150,33 +156,46 @@ int convertLines(const Invocation& invocation, const Console& console)
         const LineRead read = lines.next(line);
         if (read == LineRead::End)
             break;
-        // What came before an error reaches stdout before it, as in the input.
+        // What came before an error reaches stdout before it, as in the input. With --to or
+        // --json the line still has its line of output, so that the answers keep in step with
+        // the input.
         const auto fail = [&](std::string_view problem, std::string_view hint) {
             written = write();
-            printMessage(console.err, problem);
+            printMessage(
+                console.err, "line " + std::to_string(number) + ": " + std::string(problem));
             if (!hint.empty())
                 printMessage(console.err, hint);
             status = 1;
+            if (invocation.json)
+                appendLineError(text, number, problem);
+            else if (!reports)
+                text += '\n';
         };
-        const auto where = [number] { return "line " + std::to_string(number) + ": "; };
         if (read == LineRead::Failed) {
-            fail("cannot read standard input: " + systemErrorText(lines.error()), "");
+            written = write();
+            printMessage(
+                console.err, "cannot read standard input: " + systemErrorText(lines.error()));
+            status = 1;
             break;
         }
         if (read == LineRead::TooLong) {
-            fail(where() + "too long",
+            fail("too long",
                 "a line holds at most " + std::to_string(LineReader::maxLength) + " bytes");
             continue;
         }
-        const auto [value, unitName] = valueAndUnit(line);
+        auto [value, unitName] = valueAndUnit(line);
         if (unitName.empty()) {
-            fail(where() + (value.empty() ? "missing VALUE and UNIT" : "missing UNIT"),
+            if (const std::optional<Quantity> glued = gluedQuantity(value))
+                std::tie(value, unitName) = std::pair(glued->value, glued->unit);
+        }
+        if (unitName.empty()) {
+            fail(value.empty() ? "missing VALUE and UNIT" : "missing UNIT",
                 "each line holds a VALUE and a UNIT, such as 1.5 GiB");
             continue;
         }
         const Answer result = answer(value, unitName);
         if (!result.edit) {
-            fail(where() + result.problem, result.hint);
+            fail(result.problem, result.hint);
             continue;
         }
         if (reports && answered)
@@ -195,11 +214,24 @@ int convertLines(const Invocation& invocation, const Console& console)
     return status;
 }
 
+std::string_view omissionStart(Omission::Kind kind)
+{
+    switch (kind) {
+    case Omission::Kind::Unlistable:
+        return "cannot read directory ";
+    case Omission::Kind::Changed:
+    case Omission::Kind::Loop:
+        return "skipped directory ";
+    case Omission::Kind::Unexaminable:
+        break;
+    }
+    return "cannot access ";
+}
+
 std::string omissionText(const Omission& omission)
 {
-    return (omission.kind == Omission::Kind::Unlistable ? "cannot read directory "
-                                                        : "cannot access ")
-        + shellQuoted(omission.path) + ": " + systemErrorText(omission.error);
+    return std::string(omissionStart(omission.kind)) + shellQuoted(omission.path) + ": "
+        + omissionReason(omission);
 }
 
 // As the options name them.
@@ -236,7 +268,7 @@ std::string jsonMeasureInput(std::span<const std::string> paths, Measure measure
         members += "{\"path\":";
         appendJsonString(members, omission.path);
         members += ",\"error\":";
-        appendJsonString(members, systemErrorText(omission.error));
+        appendJsonString(members, omissionReason(omission));
         members += '}';
     }
     return members + "]";

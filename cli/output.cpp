@@ -25,6 +25,13 @@ void appendJson(
 
 } // namespace
 
+void appendLineError(std::string& text, std::size_t line, std::string_view error)
+{
+    text.append("{\"line\":").append(std::to_string(line)).append(",\"error\":");
+    appendJsonString(text, error);
+    text.append("}\n");
+}
+
 void appendAnswer(
     std::string& text, const FieldEdit& edit, const OutputForm& form, std::string_view jsonInput)
 {

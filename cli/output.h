@@ -22,4 +22,7 @@ struct OutputForm {
 void appendAnswer(
     std::string& text, const FieldEdit& edit, const OutputForm& form, std::string_view jsonInput);
 
+/// Appends the JSON line that stands for a line of input that has no answer.
+void appendLineError(std::string& text, std::size_t line, std::string_view error);
+
 } // namespace tarvix

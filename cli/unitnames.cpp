@@ -126,6 +126,27 @@ std::vector<Candidate> sameLetters(std::string_view name)
     return candidates;
 }
 
+// A prefix without its unit ("K", "Ki", "gbit"): the binary and the decimal byte unit, or the
+// binary bit unit, that it may have meant. A lone "K" is a KiB to du and a KB to others.
+std::vector<Candidate> prefixAlone(std::string_view name)
+{
+    const bool bits = name.size() > 3 && sameIgnoringCase(name.substr(name.size() - 3), "bit");
+    if (bits)
+        name.remove_suffix(3);
+    const bool binary = name.size() == 2 && lower(name[1]) == 'i';
+    if (name.size() != (binary ? 2 : 1))
+        return {};
+    const char prefix = static_cast<char>(lower(name[0]) - 'a' + 'A');
+    std::vector<std::string> spellings{std::string{prefix} + (bits ? "iBit" : "iB")};
+    if (!bits && !binary)
+        spellings.push_back(std::string{prefix} + "B");
+    std::vector<Candidate> candidates;
+    for (const std::string& spelling : spellings)
+        if (const std::optional<UID> named = unitNamed(spelling))
+            candidates.push_back({*named, unit(*named).symbol});
+    return candidates;
+}
+
 // The spellings fewest edits away, if they are few for the name's length; one per unit.
 std::vector<Candidate> nearest(std::string_view name)
 {
@@ -202,6 +223,8 @@ std::optional<UID> unitNamed(std::string_view name)
 std::string unknownUnitHint(std::string_view name)
 {
     constexpr std::string_view list = "tarvix-cli --units lists every unit and its spellings";
+    if (const std::vector<Candidate> prefix = prefixAlone(name); !prefix.empty())
+        return "did you mean " + listed(prefix) + "? " + std::string(list);
     if (const std::vector<Candidate> cased = sameLetters(name); !cased.empty())
         return "a symbol keeps its case (B is a byte, b a bit): did you mean " + listed(cased)
             + "?";

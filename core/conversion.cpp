@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "conversion.h"
 
+#include "extendedprecision.h"
 #include "failure.h"
 #include "numberformat.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#if defined(_WIN32)
+#    include <cerrno>
+#    include <cstdlib>
+#endif
 
 namespace tarvix {
 namespace {
@@ -55,6 +61,61 @@ bool isDecimalReal(std::string_view text)
     return i == text.size();
 }
 
+#if defined(_WIN32)
+// MinGW's from_chars reads a long double through a double. Its strtold is exact and fails where
+// glibc's does, past the range and below the normal values, but reads a point as the C
+// runtime's locale has it: the number goes to it without one, as digits and an exponent.
+std::optional<long double> parsedReal(std::string_view number)
+{
+    std::string digits;
+    digits.reserve(number.size() + 24);
+    std::size_t i = 0;
+    if (number[i] == '-')
+        digits += number[i++];
+    long long exponent = 0;
+    bool afterPoint = false;
+    for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+        if (number[i] == '.')
+            afterPoint = true;
+        else {
+            digits += number[i];
+            exponent -= afterPoint ? 1 : 0;
+        }
+    }
+    if (i < number.size()) {
+        ++i;
+        const bool negative = number[i] == '-';
+        if (number[i] == '-' || number[i] == '+')
+            ++i;
+        // Past this, no text that fits in memory holds a number in range, nor one that is 0
+        // only by its exponent.
+        constexpr long long saturated = 1'000'000'000'000'000LL;
+        long long written = 0;
+        for (; i < number.size(); ++i)
+            written = std::min(saturated, written * 10 + (number[i] - '0'));
+        exponent += negative ? -written : written;
+    }
+    digits.append(1, 'e').append(std::to_string(exponent));
+    errno = 0;
+    char* end = nullptr;
+    const long double value = std::strtold(digits.c_str(), &end);
+    if (errno == ERANGE || end != digits.c_str() + digits.size())
+        return std::nullopt;
+    return value;
+}
+#else
+// from_chars reads in the C locale whatever the process locale is.
+std::optional<long double> parsedReal(std::string_view number)
+{
+    long double value = 0;
+    const auto [end, error] = std::from_chars(
+        number.data(), number.data() + number.size(), value, std::chars_format::general);
+    if (error != std::errc() || end != number.data() + number.size())
+        return std::nullopt;
+    return value;
+}
+#endif
+
 long double realOf(std::string_view text)
 {
     const auto notReal = [&] {
@@ -62,16 +123,12 @@ long double realOf(std::string_view text)
     };
     if (!isDecimalReal(text))
         throw notReal();
-    // from_chars reads in the C locale whatever the process locale is, but takes no "+".
-    const std::string_view number = text.front() == '+' ? text.substr(1) : text;
-    long double value = 0;
-    const auto [end, error] = std::from_chars(
-        number.data(), number.data() + number.size(), value, std::chars_format::general);
-    if (error != std::errc() || end != number.data() + number.size())
+    // Neither reader takes a "+".
+    const std::optional<long double> value
+        = parsedReal(text.front() == '+' ? text.substr(1) : text);
+    if (!value || *value < 0)
         throw notReal();
-    if (value < 0)
-        throw notReal();
-    return value;
+    return *value;
 }
 
 // 8 * count has up to 21 digits: 8c = 1000 * (c / 125) + 8 * (c % 125).
@@ -95,7 +152,11 @@ std::string decimalText(ByteCount count)
     return std::string(buffer, result.ptr);
 }
 
-ByteCount textToCount(UID id, std::string_view text)
+namespace {
+
+// Apart from the two entry points, so that none of their long double arithmetic runs before
+// the precision is set or after it is put back.
+[[gnu::noinline]] ByteCount countOfText(UID id, std::string_view text)
 {
     const Unit& u = unit(id);
     if (u.kind == UnitKind::Integer)
@@ -114,7 +175,7 @@ ByteCount textToCount(UID id, std::string_view text)
     return static_cast<ByteCount>(rounded);
 }
 
-std::string countToText(UID id, ByteCount count)
+[[gnu::noinline]] std::string textOfCount(UID id, ByteCount count)
 {
     const Unit& u = unit(id);
     if (id == UID::Byte)
@@ -122,6 +183,20 @@ std::string countToText(UID id, ByteCount count)
     if (id == UID::Bit)
         return bitText(count);
     return displayText(static_cast<long double>(count) / u.multiple * u.perByte);
+}
+
+} // namespace
+
+ByteCount textToCount(UID id, std::string_view text)
+{
+    const ExtendedPrecision precision;
+    return countOfText(id, text);
+}
+
+std::string countToText(UID id, ByteCount count)
+{
+    const ExtendedPrecision precision;
+    return textOfCount(id, count);
 }
 
 } // namespace tarvix

@@ -33,7 +33,7 @@ FieldEdit fieldEdit(UID edited, std::string_view text);
 /// every other field shows the byte count in its own unit. For a few fields of many edits.
 std::string fieldTextAfter(const FieldEdit& edit, UID field);
 
-/// What the 28 fields show after edit. A count from elsewhere (a measured total) goes in as the
+/// What every field shows after edit. A count from elsewhere (a measured total) goes in as the
 /// window takes it: an edit of UID::Byte with its decimalText.
 FieldTexts fieldTextsAfter(const FieldEdit& edit);
 

@@ -12,7 +12,7 @@ namespace tarvix {
 static_assert(std::numeric_limits<long double>::digits == 64,
     "unit sizes and quotients need the 80-bit extended format");
 
-/// The 28 units, in catalogue order.
+/// The units, in catalogue order; CONTRIBUTING.md lists every place a new one takes.
 enum class UID : std::uint8_t {
     Byte,
     KibiByte,
@@ -64,7 +64,7 @@ struct Unit {
 };
 
 // clang-format off
-inline constexpr std::array<Unit, 28> catalogue {{
+inline constexpr auto catalogue = std::to_array<Unit>({
     {UID::Byte,     "Byte",     "editByte",     "labelByte",     "Byte",  "labelTopBinary",  UnitKind::Integer,    1.0L,             1, "Bytes:      ", "Byte(B): 1", "B"},
     {UID::KibiByte, "KibiByte", "editKibiByte", "labelKibiByte", "KiB",   "labelTopBinary",  UnitKind::Fractional, 1024.0L,          1, "KibiBytes:  ", "KibiByte(KiB): 2^10 (1024)", "KiB"},
     {UID::MebiByte, "MebiByte", "editMebiByte", "labelMebiByte", "MiB",   "labelTopBinary",  UnitKind::Fractional, 1048576.0L,       1, "MebiBytes:  ", "MebiByte(MiB): 2^20 (1,048,576)", "MiB"},
@@ -93,14 +93,14 @@ inline constexpr std::array<Unit, 28> catalogue {{
     {UID::HDDVDSL,  "HDDVDSL",  "editHDDVDSL",  "labelHDDVDSL",  "SL",    "labelTopHDDVD",   UnitKind::Fractional, 15076554752.0L,   1, "HD-DVD:     ", "HD-DVD: 15,076,554,752", ""},
     {UID::HDDVDDL,  "HDDVDDL",  "editHDDVDDL",  "labelHDDVDDL",  "DL",    "labelTopHDDVD",   UnitKind::Fractional, 33393473536.0L,   1, "HD-DVD DL:  ", "HD-DVD DL: 33,393,473,536", ""},
     {UID::HDDVDRAM, "HDDVDRAM", "editHDDVDRAM", "labelHDDVDRAM", "RAM",   "labelTopHDDVD",   UnitKind::Fractional, 20168835072.0L,   1, "HD-DVD-RAM: ", "HD-DVD-RAM: 20,168,835,072", ""},
-}};
+});
 // clang-format on
 
 inline constexpr std::size_t unitCount = catalogue.size();
 
 /// The order in which the fields are wired, cleared, tested and rewritten: catalogue order,
 /// except that the three HD-DVD units come before Blu-Ray and the floppy.
-inline constexpr std::array<UID, unitCount> unitFieldList{
+inline constexpr auto unitFieldList = std::to_array<UID>({
     UID::Byte,
     UID::KibiByte,
     UID::MebiByte,
@@ -129,7 +129,7 @@ inline constexpr std::array<UID, unitCount> unitFieldList{
     UID::BluRaySL,
     UID::BluRayDL,
     UID::Floppy,
-};
+});
 
 constexpr std::size_t indexOf(UID id)
 {
@@ -140,13 +140,59 @@ constexpr const Unit& unit(UID id)
     return catalogue[indexOf(id)];
 }
 
-static_assert(
-    [] {
-        for (std::size_t i = 0; i < unitCount; ++i)
-            if (indexOf(catalogue[i].id) != i || catalogue[i].reportLabel.size() != 12)
-                return false;
-        return true;
-    }(),
-    "the catalogue is indexed by UID and every report label is 12 characters");
+constexpr bool indexedByUID(const std::array<Unit, unitCount>& rows)
+{
+    for (std::size_t i = 0; i < unitCount; ++i)
+        if (indexOf(rows[i].id) != i)
+            return false;
+    return true;
+}
+
+constexpr bool reportLabelsFit(const std::array<Unit, unitCount>& rows)
+{
+    for (const Unit& u : rows)
+        if (u.reportLabel.size() != 12)
+            return false;
+    return true;
+}
+
+template <std::size_t N> constexpr bool eachUnitOnce(const std::array<UID, N>& list)
+{
+    if (N != unitCount)
+        return false;
+    std::array<int, unitCount> seen{};
+    for (const UID id : list)
+        if (indexOf(id) >= unitCount || ++seen[indexOf(id)] != 1)
+            return false;
+    return true;
+}
+
+// The rule that unitFieldList is written out for: catalogue order, with the HD-DVD group
+// moved up to follow DVD-RAM.
+template <std::size_t N> constexpr bool inFieldOrder(const std::array<UID, N>& list)
+{
+    constexpr auto isHdDvd = [](const Unit& u) { return u.heading == "labelTopHDDVD"; };
+    std::array<UID, unitCount> expected{};
+    std::size_t next = 0;
+    for (const Unit& u : catalogue) {
+        if (isHdDvd(u))
+            continue;
+        expected[next++] = u.id;
+        if (u.id == UID::DVDRAMDL)
+            for (const Unit& moved : catalogue)
+                if (isHdDvd(moved))
+                    expected[next++] = moved.id;
+    }
+    for (std::size_t i = 0; i < N && i < unitCount; ++i)
+        if (list[i] != expected[i])
+            return false;
+    return N == unitCount;
+}
+
+// A row left out, added or out of place fails the build instead of leaving a unit at Byte.
+static_assert(indexedByUID(catalogue), "the catalogue has one row per UID, in UID order");
+static_assert(reportLabelsFit(catalogue), "every report label is 12 characters");
+static_assert(eachUnitOnce(unitFieldList), "unitFieldList names every unit once");
+static_assert(inFieldOrder(unitFieldList), "unitFieldList in field order");
 
 } // namespace tarvix

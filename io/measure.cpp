@@ -16,6 +16,7 @@
 #include <mutex>
 #include <sched.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -64,12 +65,37 @@ ByteCount sizeOf(const struct stat& status, Measure measure)
 // A folder to list. It keeps its parent alive, so it can be reached from the nearest folder of
 // its path that is still open; its whole path is formed only for messages and the hook.
 struct Folder {
-    std::shared_ptr<const Folder> parent; // none for the walked folder itself
+    std::shared_ptr<Folder> parent; // none for the walked folder itself
     std::string name; // in its parent; the walked folder's path as given
-    // Known when its status was read on the way to it.
+    // What it is: known from its status on the way to it when that was read, else set by the
+    // thread that opens it before any of its subfolders exists.
     dev_t device = 0;
     ino_t inode = 0;
+    bool known = false; // device and inode are set
 };
+
+// What an open folder is, and whether a file system is mounted on it (true where the system
+// cannot tell). Sets errno on failure.
+struct Identity {
+    dev_t device;
+    ino_t inode;
+    bool mountRoot;
+};
+
+std::optional<Identity> identify(int fd)
+{
+    struct statx status;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_INO, &status) != 0)
+        return std::nullopt;
+    return Identity{makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino,
+        (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) == 0
+            || (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0};
+}
+
+bool isFolder(const Identity& identity, const Folder& folder)
+{
+    return identity.device == folder.device && identity.inode == folder.inode;
+}
 
 std::string pathOf(const Folder& folder)
 {
@@ -82,9 +108,18 @@ std::string pathOf(const Folder& folder)
     return path;
 }
 
+// The files one walking thread counted in a folder and has not told yet, when a caller wants
+// to know them; their names lie end to end in names.
+struct Named {
+    std::string names;
+    std::vector<std::pair<std::size_t, ByteCount>> files; // the end of each name, its size
+    std::vector<CountedFile> told;
+};
+
 struct Tally {
     std::uint64_t files = 0;
     ByteCount bytes = 0;
+    Named* named = nullptr; // null when no caller wants the names
 };
 
 // The buffer one walking thread lists its folders into.
@@ -96,7 +131,7 @@ struct Batch {
 // a few, whatever the depth, the least recently used closed first.
 class Handles {
 public:
-    static constexpr std::size_t capacity = 8;
+    static constexpr std::size_t capacity = MeasureOptions::foldersOpenPerThread;
 
     Handles() = default;
     Handles(const Handles&) = delete;
@@ -115,7 +150,7 @@ public:
     }
 
     // Takes over fd, the open handle of folder.
-    void keep(std::shared_ptr<const Folder> folder, int fd)
+    void keep(std::shared_ptr<Folder> folder, int fd)
     {
         if (held_.size() == capacity)
             closeOldest();
@@ -139,7 +174,7 @@ public:
 
 private:
     struct Held {
-        std::shared_ptr<const Folder> folder;
+        std::shared_ptr<Folder> folder;
         int fd;
     };
     std::vector<Held> held_;
@@ -149,6 +184,10 @@ class Descriptor {
 public:
     explicit Descriptor(int fd) noexcept
         : fd_(fd)
+    {
+    }
+    Descriptor(Descriptor&& other) noexcept
+        : fd_(other.release())
     {
     }
     Descriptor(const Descriptor&) = delete;
@@ -165,29 +204,26 @@ private:
     int fd_;
 };
 
-// Opens the folder at relative, below the folder open as base, through pieces shorter than
-// PATH_MAX, so that no depth is too deep. Links are followed only within the first follow bytes
-// of relative (the walked folder's own path), never below them. Returns -1 and sets errno on
-// failure.
-int openFolder(int base, std::string_view relative, std::size_t follow)
+// Opens the walked folder at path through pieces shorter than PATH_MAX, so that no length is too
+// long, following links. Returns -1 and sets errno on failure.
+int openWalked(std::string_view path)
 {
-    int at = base;
+    int at = AT_FDCWD;
     std::size_t done = 0;
     while (true) {
-        std::size_t end = relative.size();
+        std::size_t end = path.size();
         if (end - done >= PATH_MAX) {
-            const std::size_t slash = relative.rfind('/', done + PATH_MAX - 1);
+            const std::size_t slash = path.rfind('/', done + PATH_MAX - 1);
             if (slash != std::string_view::npos && slash > done)
                 end = slash;
         }
-        const std::string piece(relative.substr(done, end - done));
-        const int fd = ::openat(at, piece.c_str(),
-            O_RDONLY | O_DIRECTORY | O_CLOEXEC | (end > follow ? O_NOFOLLOW : 0));
+        const std::string piece(path.substr(done, end - done));
+        const int fd = ::openat(at, piece.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         const int error = errno;
-        if (at != base)
+        if (at != AT_FDCWD)
             ::close(at);
         errno = error;
-        if (fd < 0 || end == relative.size())
+        if (fd < 0 || end == path.size())
             return fd;
         at = fd;
         done = end + 1;
@@ -215,12 +251,13 @@ public:
             device_ = status.st_dev;
             folder.device = status.st_dev;
             folder.inode = status.st_ino;
+            folder.known = true;
             if (reached_ && !reached_->firstReach(status))
                 return; // counted whole before
             ownBytes_ = sizeOf(status, options_.measure);
             bytes_.fetch_add(ownBytes_, std::memory_order_relaxed);
         }
-        root_ = std::make_shared<const Folder>(std::move(folder));
+        root_ = std::make_shared<Folder>(std::move(folder));
         pending_.push_back(root_);
     }
 
@@ -233,11 +270,14 @@ public:
         try {
             const auto batch = std::make_unique<Batch>();
             Handles handles;
-            std::vector<std::shared_ptr<const Folder>> found;
-            std::shared_ptr<const Folder> folder;
+            Named named;
+            Named* const keptNames = options_.counted ? &named : nullptr;
+            std::vector<std::shared_ptr<Folder>> found;
+            std::shared_ptr<Folder> folder;
             Taken taken = Taken::First;
             while (next(folder, found, taken, handles))
-                taken = list(folder, handles, *batch, found, total, taken == Taken::Refused);
+                taken = list(
+                    folder, handles, *batch, found, total, taken == Taken::Refused, keptNames);
         } catch (...) {
             fail(std::current_exception());
         }
@@ -267,8 +307,8 @@ private:
     // Hands over what the last folder held and takes the next folder to list: the last subfolder
     // found, else the top of the stack. False once nothing is left to list, the walk stops, or
     // the other threads are to go on without this one because it was refused a handle.
-    bool next(std::shared_ptr<const Folder>& folder,
-        std::vector<std::shared_ptr<const Folder>>& found, Taken taken, Handles& handles)
+    bool next(std::shared_ptr<Folder>& folder, std::vector<std::shared_ptr<Folder>>& found,
+        Taken taken, Handles& handles)
     {
         std::unique_lock lock(mutex_);
         if (taken == Taken::Refused) {
@@ -308,8 +348,8 @@ private:
         return true;
     }
 
-    Taken list(const std::shared_ptr<const Folder>& folder, Handles& handles, Batch& batch,
-        std::vector<std::shared_ptr<const Folder>>& found, ByteCount& total, bool lastTry)
+    Taken list(const std::shared_ptr<Folder>& folder, Handles& handles, Batch& batch,
+        std::vector<std::shared_ptr<Folder>>& found, ByteCount& total, bool lastTry, Named* named)
     {
         if (options_.enteringFolder && !lastTry) {
             const std::string path = pathOf(*folder);
@@ -318,14 +358,30 @@ private:
         }
         if (stopping())
             return Taken::Listed;
-        Descriptor fd(open(*folder, handles));
-        if (fd.get() < 0) {
-            if ((errno == EMFILE || errno == ENFILE) && !lastTry)
-                return Taken::Refused;
-            unlisted(*folder, errno);
+        Opening opening = open(*folder, handles);
+        Descriptor fd(opening.fd);
+        Tally here{0, 0, named};
+        switch (opening.found) {
+        case Found::Folder:
+            break;
+        case Found::Failed:
+            if (opening.error == EMFILE || opening.error == ENFILE) {
+                if (!lastTry)
+                    return Taken::Refused;
+                throw pathFailure(pathOf(*folder), opening.error);
+            }
+            unlisted(*folder, opening.error);
+            return Taken::Listed;
+        case Found::Replaced:
+            countEntry(opening.replacedBy, folder->name, here);
+            flush(here, total, *folder->parent);
+            return Taken::Listed;
+        case Found::Changed:
+            left(Omission::Kind::Changed, *folder);
             return Taken::Listed;
         }
-        Tally here;
+        if (!identified(*folder, fd.get()))
+            return Taken::Listed;
         // getdents64 rather than readdir: no buffer to allocate and no fcntl calls per folder.
         while (!stopping()) {
             const ssize_t got = ::getdents64(fd.get(), batch.bytes, sizeof batch.bytes);
@@ -340,62 +396,144 @@ private:
                 count(fd.get(), folder, *entry, found, here);
                 // A huge folder still shows progress.
                 if (here.files >= 4096)
-                    flush(here, total);
+                    flush(here, total, *folder);
             }
         }
-        flush(here, total);
+        flush(here, total, *folder);
         if (!found.empty() && !stopping())
             handles.keep(folder, fd.release()); // its subfolders open relative to it
         return Taken::Listed;
     }
 
+    // Whether the folder open as fd is still the one listed, and no ancestor of itself; it is
+    // told as left out when not. Where the listing did not say what it is, this learns it.
+    bool identified(Folder& folder, int fd)
+    {
+        const std::optional<Identity> identity = identify(fd);
+        if (!identity) {
+            unlisted(folder, errno);
+            return false;
+        }
+        if (folder.known && !isFolder(*identity, folder)) {
+            left(Omission::Kind::Changed, folder);
+            return false;
+        }
+        // Only a mount can make a folder its own ancestor; the measures that count each folder
+        // once leave it out already.
+        if (!reached_ && identity->mountRoot)
+            for (const Folder* at = folder.parent.get(); at; at = at->parent.get())
+                if (isFolder(*identity, *at)) {
+                    left(Omission::Kind::Loop, folder);
+                    return false;
+                }
+        folder.device = identity->device;
+        folder.inode = identity->inode;
+        folder.known = true;
+        return true;
+    }
+
+    // How opening a listed folder went.
+    enum class Found : std::uint8_t {
+        Folder, // open
+        Failed, // with error
+        Replaced, // by an entry that is no folder, whose status is replacedBy
+        Changed, // a folder on its path is not the one listed any more
+    };
+    struct Opening {
+        Found found = Found::Failed;
+        int fd = -1;
+        int error = 0;
+        struct stat replacedBy = {};
+    };
+
     // Opens folder relative to the nearest folder of its path this thread holds open, else
     // from the walked folder, which it then holds open too. When handles run out, closes the
-    // ones it holds, one at a time, and tries again. Sets errno on failure.
-    int open(const Folder& folder, Handles& handles)
+    // ones it holds, one at a time, and tries again.
+    Opening open(Folder& folder, Handles& handles)
     {
         while (true) {
-            const int fd = tryOpen(folder, handles);
-            if (fd >= 0 || (errno != EMFILE && errno != ENFILE) || !handles.closeOldest())
-                return fd;
+            Opening opening = tryOpen(folder, handles);
+            if (opening.found != Found::Failed
+                || (opening.error != EMFILE && opening.error != ENFILE) || stopping()
+                || !handles.closeOldest())
+                return opening;
         }
     }
 
-    int tryOpen(const Folder& folder, Handles& handles)
+    // Each folder on the way is opened by itself, never following a link, and must still be
+    // the folder listed: a folder moved or swapped for a link while the walk runs never leads
+    // it out of the walked folder.
+    Opening tryOpen(Folder& folder, Handles& handles)
     {
         if (!folder.parent)
-            return openFolder(AT_FDCWD, folder.name, folder.name.size());
-        std::vector<std::string_view> names{folder.name}; // up to a folder held open
-        int base = handles.find(folder.parent.get());
-        for (const Folder* at = folder.parent.get(); base < 0 && at->parent;
-             at = at->parent.get()) {
-            names.push_back(at->name);
-            base = handles.find(at->parent.get());
+            return opened(openWalked(folder.name));
+        std::vector<Folder*> below{&folder}; // from folder up to a folder held open
+        Folder* held = folder.parent.get();
+        int base = handles.find(held);
+        for (; base < 0 && held->parent; held = held->parent.get()) {
+            below.push_back(held);
+            base = handles.find(held->parent.get());
         }
+        // What opens on the way is held open too, once this opening did not run out of handles.
+        std::vector<std::pair<std::shared_ptr<Folder>, Descriptor>> opened;
+        const auto keepOpened = [&](const Opening& opening) {
+            if (opening.found == Found::Failed
+                && (opening.error == EMFILE || opening.error == ENFILE))
+                return opening;
+            for (auto& [at, fd] : opened)
+                handles.keep(std::move(at), fd.release());
+            return opening;
+        };
         if (base < 0) {
-            base = openFolder(AT_FDCWD, root_->name, root_->name.size());
+            opened.emplace_back(root_, openWalked(root_->name));
+            base = opened.back().second.get();
             if (base < 0)
-                return -1;
-            handles.keep(root_, base);
+                return failed(errno);
+            const std::optional<Identity> identity = identify(base);
+            if (!identity)
+                return failed(errno);
+            if (!isFolder(*identity, *root_))
+                return {Found::Changed};
         }
-        std::string relative;
-        for (auto name = names.rbegin(); name != names.rend(); ++name) {
-            if (!relative.empty())
-                relative += '/';
-            relative.append(*name);
+        for (std::size_t step = below.size() - 1; step > 0; --step) {
+            const Folder& at = *below[step];
+            const int fd
+                = ::openat(base, at.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                return keepOpened(
+                    errno == ELOOP || errno == ENOTDIR ? Opening{Found::Changed} : failed(errno));
+            opened.emplace_back(below[step - 1]->parent, fd);
+            const std::optional<Identity> identity = identify(fd);
+            if (!identity)
+                return keepOpened(failed(errno));
+            if (!isFolder(*identity, at))
+                return keepOpened({Found::Changed});
+            base = fd;
         }
-        return openFolder(base, relative, 0);
+        Opening opening = Walk::opened(
+            ::openat(base, folder.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (opening.found == Found::Failed
+            && (opening.error == ELOOP || opening.error == ENOTDIR)) {
+            // Now a link or a file: it counts as what it is.
+            if (::fstatat(base, folder.name.c_str(), &opening.replacedBy, AT_SYMLINK_NOFOLLOW) == 0
+                && !S_ISDIR(opening.replacedBy.st_mode))
+                opening.found = Found::Replaced;
+        }
+        return keepOpened(opening);
     }
 
-    void count(int fd, const std::shared_ptr<const Folder>& folder, const dirent64& entry,
-        std::vector<std::shared_ptr<const Folder>>& found, Tally& here)
+    static Opening opened(int fd) { return fd >= 0 ? Opening{Found::Folder, fd} : failed(errno); }
+    static Opening failed(int error) { return {Found::Failed, -1, error}; }
+
+    void count(int fd, const std::shared_ptr<Folder>& folder, const dirent64& entry,
+        std::vector<std::shared_ptr<Folder>>& found, Tally& here)
     {
         const char* name = entry.d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             return;
         // Where a folder's own status counts for nothing, the entry's type is all it needs.
         if (entry.d_type == DT_DIR && !statsFolders_)
-            return found.push_back(std::make_shared<const Folder>(Folder{folder, name}));
+            return found.push_back(std::make_shared<Folder>(Folder{folder, name}));
         struct stat status;
         if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
             const int error = errno; // before the path is formed
@@ -404,23 +542,52 @@ private:
         const bool isFolder = S_ISDIR(status.st_mode);
         if (isFolder && options_.oneFileSystem && status.st_dev != device_)
             return;
-        if (reached_ && !reached_->firstReach(status))
-            return;
-        here.bytes = add(here.bytes, sizeOf(status, options_.measure));
-        if (isFolder)
-            found.push_back(
-                std::make_shared<const Folder>(Folder{folder, name, status.st_dev, status.st_ino}));
-        else
-            ++here.files;
+        if (isFolder && (!reached_ || reached_->firstReach(status))) {
+            here.bytes = add(here.bytes, sizeOf(status, options_.measure));
+            found.push_back(std::make_shared<Folder>(
+                Folder{folder, name, status.st_dev, status.st_ino, statsFolders_}));
+        } else if (!isFolder)
+            countEntry(status, name, here);
     }
 
-    // Publishes what one folder counted so far.
-    void flush(Tally& here, ByteCount& total)
+    // An entry that is no folder, named in the folder its tally is of.
+    void countEntry(const struct stat& status, std::string_view name, Tally& here)
+    {
+        if (reached_ && !reached_->firstReach(status))
+            return;
+        const ByteCount size = sizeOf(status, options_.measure);
+        here.bytes = add(here.bytes, size);
+        ++here.files;
+        if (here.named) {
+            here.named->names.append(name);
+            here.named->files.emplace_back(here.named->names.size(), size);
+        }
+    }
+
+    // Publishes what was counted so far in folder, and tells its names when they are wanted.
+    void flush(Tally& here, ByteCount& total, const Folder& folder)
     {
         files_.fetch_add(here.files, std::memory_order_relaxed);
         bytes_.fetch_add(here.bytes, std::memory_order_relaxed);
         total = add(total, here.bytes);
-        here = {};
+        here.files = 0;
+        here.bytes = 0;
+        if (Named* named = here.named; named && !named->files.empty()) {
+            named->told.clear();
+            std::size_t start = 0;
+            for (const auto& [end, size] : named->files) {
+                named->told.push_back(
+                    {std::string_view(named->names).substr(start, end - start), size});
+                start = end;
+            }
+            const std::string path = pathOf(folder);
+            {
+                std::lock_guard lock(callbackMutex_);
+                options_.counted(path, named->told);
+            }
+            named->names.clear();
+            named->files.clear();
+        }
     }
 
     void unlisted(const Folder& folder, int error)
@@ -429,6 +596,15 @@ private:
             reached_->unlisted(folder.device, folder.inode);
         if (options_.omitted)
             omit(Omission::Kind::Unlistable, pathOf(folder), error);
+    }
+
+    // A folder left out for what it turned out to be.
+    void left(Omission::Kind kind, const Folder& folder)
+    {
+        if (reached_)
+            reached_->unlisted(folder.device, folder.inode);
+        if (options_.omitted)
+            omit(kind, pathOf(folder), 0);
     }
 
     void omit(Omission::Kind kind, const std::string& path, int error)
@@ -454,7 +630,7 @@ private:
     const std::atomic<bool>& cancelled_;
     std::atomic<std::uint64_t>& files_;
     std::atomic<ByteCount>& bytes_;
-    std::shared_ptr<const Folder> root_;
+    std::shared_ptr<Folder> root_;
     dev_t device_ = 0; // the walked folder's, when its folders' status is read
     ByteCount ownBytes_ = 0;
 
@@ -463,7 +639,7 @@ private:
 
     std::mutex mutex_; // guards the members below it up to callbackMutex_
     std::condition_variable ready_;
-    std::vector<std::shared_ptr<const Folder>> pending_;
+    std::vector<std::shared_ptr<Folder>> pending_;
     unsigned busy_ = 0; // threads listing a folder they took
     std::exception_ptr error_;
 
@@ -480,6 +656,20 @@ struct stat rootStatus(const std::string& path)
 }
 
 } // namespace
+
+std::string omissionReason(const Omission& omission)
+{
+    switch (omission.kind) {
+    case Omission::Kind::Changed:
+        return "changed during the walk";
+    case Omission::Kind::Loop:
+        return "file system loop";
+    case Omission::Kind::Unlistable:
+    case Omission::Kind::Unexaminable:
+        break;
+    }
+    return systemErrorText(omission.error);
+}
 
 Measurer::Measurer(MeasureOptions options)
     : options_(std::move(options))
@@ -540,6 +730,10 @@ ByteCount Measurer::countFile(const std::string& path, const struct stat& status
     const ByteCount size = sizeOf(status, options_.measure);
     files_.fetch_add(1, std::memory_order_relaxed);
     bytes_.fetch_add(size, std::memory_order_relaxed);
+    if (options_.counted) {
+        const CountedFile file{path, size};
+        options_.counted({}, std::span(&file, 1));
+    }
     return size;
 }
 

@@ -23,10 +23,22 @@ struct Omission {
     enum class Kind : std::uint8_t {
         Unlistable, // a folder that could not be opened or read to the end
         Unexaminable, // an entry whose status could not be read
+        Changed, // a folder that was no longer the one listed when the walk went into it
+        Loop, // a folder that is one of its own ancestors, mounted below itself
     };
     Kind kind;
     std::string path;
-    int error; // errno
+    int error; // errno; 0 for a folder changed or a loop
+};
+
+/// What an omission's message says after the path: the system's text, or why the walk left the
+/// folder out.
+std::string omissionReason(const Omission& omission);
+
+/// A file a walk counted: its name in the folder it was told with, and what it added.
+struct CountedFile {
+    std::string_view name;
+    ByteCount size;
 };
 
 /// What a measure adds up. Links below a walked folder are never followed under any of them.
@@ -40,8 +52,10 @@ struct MeasureOptions {
     /// Walking threads, the caller's included; 0: twice the CPUs this process may run on, at
     /// least 16 and at most 32. A walk waits on the disk more than it computes, and with more
     /// threads than CPUs more requests are in flight then, while a walk from the cache loses
-    /// nothing by them.
+    /// nothing by them. Each thread keeps at most foldersOpenPerThread folders open between
+    /// listings, whatever the depth.
     unsigned threads = 0;
+    static constexpr unsigned foldersOpenPerThread = 8;
     /// Told of every omission, on a walking thread, never two calls at once.
     std::function<void(const Omission&)> omitted;
     /// Called on a walking thread just before each folder is listed, never two calls at once:
@@ -51,13 +65,20 @@ struct MeasureOptions {
     /// counted, so a mount point counts as an empty folder.
     bool oneFileSystem = false;
     Measure measure = Measure::Lengths;
+    /// When set, told of every file counted with what it added: a folder's path and files of
+    /// it, on a walking thread, never two calls at once. A given path that is no folder comes
+    /// with an empty folder and the path as its name. Unset, the walk keeps no names.
+    std::function<void(std::string_view folder, std::span<const CountedFile> files)> counted = {};
 };
 
 /// Measures files and folders, by their lengths unless the options choose another measure,
-/// without opening any file. One object serves one import, and a measure that counts each file
-/// once does so over all its calls: another thread may read its progress and cancel it while a
-/// measuring call runs. A total of 2^64 bytes or more, which no byte count holds, throws a
-/// Failure: "Error: overflow: the total is 2^64 bytes or more".
+/// without opening any file. A walk never leaves the folder it was given: a folder that became
+/// a link while the walk ran counts as that link, and one that is not the folder listed any more,
+/// or is its own ancestor, is left out and told. When no handle is to be had, even after closing
+/// every one the walk holds, the walk fails with the system's text. One object serves one import,
+/// and a measure that counts each file once does so over all its calls: another thread may read its
+/// progress and cancel it while a measuring call runs. A total of 2^64 bytes or more, which no byte
+/// count holds, throws a Failure: "Error: overflow: the total is 2^64 bytes or more".
 class Measurer {
 public:
     /// What measures one path: a dropped path, or a folder found to be one. Not called once the
@@ -95,8 +116,8 @@ public:
     std::optional<ByteCount> path(const std::string& path, const Step& measureFolder = {});
 
     /// A folder: every entry at every depth below it, as the measure counts it; links below it
-    /// count as themselves and are never followed. Never throws for the file system: a folder
-    /// that cannot be listed counts as empty.
+    /// count as themselves and are never followed. A folder that cannot be listed counts as empty;
+    /// the file system makes it throw only when no handle is to be had at all.
     std::optional<ByteCount> folder(const std::string& path);
 
 private:

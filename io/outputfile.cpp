@@ -404,8 +404,9 @@ void OutputFile::closeInPlace()
     if (!writeAt(fd_, data, written) || ::ftruncate(fd_, static_cast<off_t>(data.size())) != 0) {
         const int error = errno;
         std::size_t restored = 0;
+        // Putting the old content back is all that can be tried; the write's failure is reported.
         writeAt(fd_, std::string_view(*overwritten).substr(0, written), restored);
-        ::ftruncate(fd_, status.st_size);
+        [[maybe_unused]] const int truncated = ::ftruncate(fd_, status.st_size);
         throw fail(error);
     }
     if (::fsync(fd_) != 0)

@@ -177,6 +177,11 @@ std::optional<ByteCount> measureInBackground(QWidget* window,
         // Ends when the walk has ended, when the window closes and when the application quits.
         loop.exec();
     }
+    if (progress.isVisible() && window->isVisible()) {
+        // As after every dialog: some window managers activate no window once it is gone.
+        progress.hide();
+        window->activateWindow();
+    }
     walk->quitOnEnd(nullptr);
     if (!walk->endedAt()) {
         // A walk stuck in a system call returns only when the call does: it is not waited for.

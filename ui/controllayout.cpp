@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The window's settings and its 72 controls, at fixed places.
+// The window's settings and its controls, at fixed places.
 #include "ui/commandlabel.h"
 #include "ui/fieldfont.h"
 #include "ui/fixedwindowsize.h"
@@ -164,9 +164,15 @@ constexpr bool namesUnique()
     return true;
 }
 
+constexpr std::size_t controlsBesideTheUnits()
+{
+    return std::size_t(std::count_if(controlTable.begin(), controlTable.end(),
+        [](const Row& row) { return row.kind != Kind::UnitField && row.kind != Kind::Caption; }));
+}
+
 // A row left out, added twice or out of place fails the build instead of leaving a control
 // without a name or a member without a control.
-static_assert(controlTable.size() == 72, "the window has 72 controls");
+static_assert(controlsBesideTheUnits() == 16, "4 buttons, 2 check boxes, 9 headings and File");
 static_assert(fieldsInCatalogueOrder(), "one field per unit, in catalogue order");
 static_assert(oneCaptionPerUnit(), "one caption per unit");
 static_assert(namesUnique(), "every control has a name of its own");

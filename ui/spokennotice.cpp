@@ -23,15 +23,21 @@ SpokenNotice::SpokenNotice(QWidget* window)
     QAccessible::installFactory(noticeInterface);
     setGeometry(0, 0, 0, 0);
     hide();
+    settled_.setSingleShot(true);
+    settled_.setInterval(settleMilliseconds);
+    settled_.callOnTimeout(this, [this] {
+        // Qt 6.4 has no announcement event; a notification becoming visible is what screen
+        // readers speak on their own.
+        hide();
+        setAccessibleName(text_);
+        show();
+    });
 }
 
 void SpokenNotice::say(const QString& text)
 {
-    // Qt 6.4 has no announcement event; a notification becoming visible is what screen readers
-    // speak on their own.
-    hide();
-    setAccessibleName(text);
-    show();
+    text_ = text;
+    settled_.start();
 }
 
 } // namespace tarvix

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QString>
+#include <QTimer>
 #include <QWidget>
-
-class QString;
 
 namespace tarvix {
 
@@ -16,7 +16,15 @@ class SpokenNotice : public QWidget {
 public:
     explicit SpokenNotice(QWidget* window);
 
+    /// Says text once the window's own events of the command have passed: a screen reader drops
+    /// a notification that comes in a flood of events from other controls.
     void say(const QString& text);
+
+    static constexpr int settleMilliseconds = 400;
+
+private:
+    QString text_;
+    QTimer settled_;
 };
 
 } // namespace tarvix

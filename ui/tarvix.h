@@ -36,14 +36,8 @@ class IntTextBox;
 class SpokenNotice;
 class ToolTip;
 
-/// The one window: a field per unit, each showing the same quantity in its own unit.
-///
-/// A new unit takes: its UID, catalogue row and place in unitFieldList (core/units.h); its field
-/// and caption members here; its row in unitControls (tarvix.cpp); its field and caption rows
-/// and the control count in controlTable (controllayout.cpp), where the window's size may have
-/// to grow; its lines in the manual pages; its rows in the tests' own tables (unittable.h,
-/// layouttable.h, the screen reader's e2e script). The compiler rejects either window table
-/// without the row; the tests catch the rest.
+/// The one window: a field per unit, each showing the same quantity in its own unit. A new unit
+/// takes the places that CONTRIBUTING.md lists ("Add a unit").
 class MainForm : public QWidget {
     Q_OBJECT
 

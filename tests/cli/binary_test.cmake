@@ -1,11 +1,15 @@
 # SPDX-License-Identifier: MIT
-# Runs the built tarvix-cli (path in CLI) and checks what reaches stdout, stderr and the exit code.
+# Runs the built tarvix-cli (path in CLI) and checks what reaches stdout, stderr and the exit code;
+# UNITS is the folder of the expected units' lists.
+
+file(STRINGS ${UNITS}/report-order units)
+list(LENGTH units unit_count)
 
 execute_process(COMMAND ${CLI} 1 KiB RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(FIND "${out}" "Bytes:      1024\nKibiBytes:  1\n" at)
 string(REGEX MATCHALL "\n" feeds "${out}")
 list(LENGTH feeds lines)
-if(NOT status EQUAL 0 OR NOT at EQUAL 0 OR NOT lines EQUAL 28 OR out MATCHES "\n\n$"
+if(NOT status EQUAL 0 OR NOT at EQUAL 0 OR NOT lines EQUAL unit_count OR out MATCHES "\n\n$"
     OR NOT err STREQUAL "")
     message(FATAL_ERROR "tarvix-cli 1 KiB: exit ${status}, ${lines} lines\n${out}\nstderr: ${err}")
 endif()

@@ -35,7 +35,7 @@ TEST(Cli, PrintsTheReportOfTheEditedField)
     EXPECT_EQ(result.out.rfind("Bytes:      1024\nKibiBytes:  1\nMebiBytes:  0.000976563\n", 0), 0u)
         << result.out;
     EXPECT_NE(result.out.find("\nBits:       8192\nKibiBits:   8\n"), std::string::npos);
-    EXPECT_EQ(linesIn(result.out), 28u);
+    EXPECT_EQ(linesIn(result.out), test::publishedUnits.size());
     EXPECT_NE(result.out.substr(result.out.size() - 2), "\n\n");
 }
 
@@ -58,9 +58,9 @@ TEST(Cli, AnEmptyValueIsZeroAsInTheWindow)
 TEST(Cli, TheTextsOfToAreTheReportsValues)
 {
     const Outcome report = runCliWith({"4.7", "GB"});
-    for (const Unit& u : catalogue) {
+    for (const test::PublishedUnit& u : test::publishedUnits) {
         const Outcome one = runCliWith({"4.7", "GB", "--to", u.name});
-        const std::string line = std::string(u.reportLabel) + one.out;
+        const std::string line = u.reportLabel + one.out;
         EXPECT_NE(report.out.find(line), std::string::npos) << line;
     }
 }
@@ -132,6 +132,21 @@ const CliCase runs[] = {
         "tarvix-cli: unknown unit b\ntarvix-cli: a symbol keeps its case (B is a byte, b a bit): "
         "did you mean B (Byte) or bit (Bit)?\n",
         2},
+    {"BarePrefixNamesBinaryAndDecimal", {"1", "K"}, "", "",
+        "tarvix-cli: unknown unit K\ntarvix-cli: did you mean KiB (KibiByte) or KB (KiloByte)? "
+            + unitsHint + "\n",
+        2},
+    {"BarePrefixInLowerCase", {"1", "t"}, "", "",
+        "tarvix-cli: unknown unit t\ntarvix-cli: did you mean TiB (TebiByte) or TB (TeraByte)? "
+            + unitsHint + "\n",
+        2},
+    {"BinaryPrefixAlone", {"1", "Mi"}, "", "",
+        "tarvix-cli: unknown unit Mi\ntarvix-cli: did you mean MiB (MebiByte)? " + unitsHint + "\n",
+        2},
+    {"PrefixOfBits", {"1", "gbit"}, "", "",
+        "tarvix-cli: unknown unit gbit\ntarvix-cli: did you mean GiBit (GibiBit)? " + unitsHint
+            + "\n",
+        2},
     {"NearLabel", {"1", "dvd+rdl"}, "", "",
         "tarvix-cli: unknown unit dvd+rdl\ntarvix-cli: did you mean DVD+R DL (DVDPDL)? " + unitsHint
             + "\n",
@@ -177,7 +192,7 @@ const CliCase runs[] = {
         1},
     {"UnitInTheValue", {"1.5GB", "KiB"}, "", "",
         "tarvix-cli: conversion 1.5GB not representable as a real\n"
-        "tarvix-cli: give the unit apart from the number: tarvix-cli 1.5 GB\n",
+        "tarvix-cli: the value holds its own unit: tarvix-cli 1.5 GB --to KibiByte\n",
         1},
     {"Spaces", {" 2 ", "KiB"}, "", "",
         "tarvix-cli: conversion  2  not representable as a real\n"
@@ -226,6 +241,15 @@ const CliCase runs[] = {
         "tarvix-cli: unknown option --json=yes\n" + usageHint, 2},
     {"NoArguments", {}, "", "", "tarvix-cli: missing VALUE and UNIT\n" + usageHint, 2},
     {"NoUnit", {"1"}, "", "", "tarvix-cli: missing UNIT\n" + usageHint, 2},
+    {"UnitGluedOn", {"4.7GB", "--to", "DVD+R,B"}, "", "0.999921\n4700000000\n", "", 0},
+    {"GluedUnknownUnit", {"1K"}, "", "",
+        "tarvix-cli: unknown unit K\ntarvix-cli: did you mean KiB (KibiByte) or KB (KiloByte)? "
+            + unitsHint + "\n",
+        2},
+    {"GluedValueTheUnitCannotRead", {"1.5B"}, "", "",
+        "tarvix-cli: conversion 1.5\n"
+        "tarvix-cli: Byte takes whole numbers; try a fractional unit such as KiB\n",
+        1},
     {"TooMany", {"1", "KiB", "2"}, "", "", "tarvix-cli: too many arguments\n" + usageHint, 2},
     {"UnitsWithArguments", {"--units", "KiB"}, "", "",
         "tarvix-cli: --units takes no arguments\n" + usageHint, 2},
@@ -250,7 +274,7 @@ const CliCase runs[] = {
     {"LinesToUnits", {"-", "--to", "B,KiB"}, "1 KiB\n2.5 MiB\n3 DVD+R DL\n",
         "1024\t1\n2621440\t2560\n25643974656\t25042900\n", "", 0},
     {"LinesAroundBadOnes", {"--to", "B", "-"}, "1 KiB\n1.5 Byte\n\n  7   bit  \r\n3\n2 Mb\n5 B",
-        "1024\n0\n5\n",
+        "1024\n\n\n0\n\n\n5\n",
         "tarvix-cli: line 2: conversion 1.5\n"
         "tarvix-cli: Byte takes whole numbers; try a fractional unit such as KiB\n"
         "tarvix-cli: line 3: missing VALUE and UNIT\n"
@@ -262,7 +286,7 @@ const CliCase runs[] = {
         "MiBit (MebiBit)?\n",
         1},
     {"NoLines", {"-"}, "", "", "", 0},
-    {"NulInALine", {"-", "--to", "B"}, std::string("1\0x B\n1\0x KiB\n2 B\n", 18), "2\n",
+    {"NulInALine", {"-", "--to", "B"}, std::string("1\0x B\n1\0x KiB\n2 B\n", 18), "\n\n2\n",
         "tarvix-cli: line 1: conversion '1'$'\\000''x'\n"
         "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n"
         "tarvix-cli: line 2: conversion '1'$'\\000''x' not representable as a real\n"
@@ -278,6 +302,21 @@ const CliCase runs[] = {
         "{\"value\":\"1\",\"unit\":\"MebiByte\",\"bytes\":\"1048576\",\"units\":{\"KibiByte\":"
         "\"1024\"}}\n",
         "", 0},
+    {"LinesWithTheirUnitsGluedOn", {"-", "--to", "B"}, "1KiB\n4.7GB\n 700MB \n2000bit\n2e3KB\n",
+        "1024\n4700000000\n700000000\n250\n2000000\n", "", 0},
+    {"LineErrorsAsJsonLines", {"-", "--json", "--to", "B"}, "x B\n\n1K\n1 B\n",
+        "{\"line\":1,\"error\":\"conversion x\"}\n"
+        "{\"line\":2,\"error\":\"missing VALUE and UNIT\"}\n"
+        "{\"line\":3,\"error\":\"unknown unit K\"}\n"
+        "{\"value\":\"1\",\"unit\":\"Byte\",\"bytes\":\"1\",\"units\":{\"Byte\":\"1\"}}\n",
+        "tarvix-cli: line 1: conversion x\n"
+        "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n"
+        "tarvix-cli: line 2: missing VALUE and UNIT\n"
+        "tarvix-cli: each line holds a VALUE and a UNIT, such as 1.5 GiB\n"
+        "tarvix-cli: line 3: unknown unit K\n"
+        "tarvix-cli: did you mean KiB (KibiByte) or KB (KiloByte)? "
+            + unitsHint + "\n",
+        1},
     {"DashAfterDoubleDashIsStillInput", {"--to", "B", "--", "-"}, "9 B\n", "9\n", "", 0},
 };
 
@@ -305,7 +344,7 @@ TEST(Cli, LinesOfAnyNumberUpToTheLongest)
     const std::string longest = std::string(65536 - 4, '1') + " KiB";
     input += longest + "\n" + std::string(65537, '2') + "\n7 B\n" + std::string(200000, '3');
     const Outcome result = runCliWith({"-", "--to", "bit"}, input);
-    EXPECT_EQ(result.out, expected + "56\n");
+    EXPECT_EQ(result.out, expected + "\n\n56\n\n");
     EXPECT_EQ(result.err,
         "tarvix-cli: line 20001: conversion " + std::string(100, '1')
             + "... not representable as a real\n"
@@ -389,12 +428,12 @@ TEST(CliUnitNames, EverySpellingThatUnitsListsNamesItsOwnUnit)
 {
     const Outcome result = runCliWith({"--units"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(linesIn(result.out), 1 + unitCount);
+    EXPECT_EQ(linesIn(result.out), 1 + test::publishedUnits.size());
     std::istringstream rows(result.out);
     std::string row;
     std::getline(rows, row);
     EXPECT_EQ(row, "Unit      Symbols       Report label  Bytes");
-    for (const Unit& u : catalogue) {
+    for (const test::PublishedUnit& u : test::publishedUnits) {
         std::getline(rows, row);
         // Columns stand two or more spaces apart; symbols are separated by ", ".
         std::vector<std::string> spellings;
@@ -411,7 +450,7 @@ TEST(CliUnitNames, EverySpellingThatUnitsListsNamesItsOwnUnit)
         spellings.pop_back(); // the size
         EXPECT_GE(spellings.size(), 2u) << row;
         for (const std::string& spelling : spellings)
-            EXPECT_EQ(unitNamed(spelling), u.id) << spelling;
+            EXPECT_EQ(unitNamed(spelling), u.unit) << spelling;
     }
     for (const char* row : {
              "Byte      B             Bytes         1\n",
@@ -449,11 +488,14 @@ protected:
     int_type overflow(int_type) override { return traits_type::eof(); }
 };
 
-// Lines as `yes` gives them, more than any test waits for, counting what has been read.
+// Lines as `yes` gives them, more than any test waits for, counting what has been read. Like a
+// file, it may have more at hand until its end, so that a reader never waits on it; like a
+// pipe, it may have nothing at hand between its blocks.
 class EndlessLines : public std::streambuf {
 public:
-    explicit EndlessLines(std::string line)
-        : block_(line.size() * 1000, '\0')
+    EndlessLines(std::string line, bool likeAFile)
+        : likeAFile_(likeAFile)
+        , block_(line.size() * 1000, '\0')
     {
         for (std::size_t i = 0; i < block_.size(); ++i)
             block_[i] = line[i % line.size()];
@@ -470,23 +512,31 @@ protected:
         return traits_type::to_int_type(block_.front());
     }
 
+    std::streamsize showmanyc() override
+    {
+        return likeAFile_ ? static_cast<std::streamsize>(limit - std::min(given, limit)) : 0;
+    }
+
 private:
     static constexpr std::size_t limit = std::size_t{1} << 22;
+    bool likeAFile_;
     std::string block_;
 };
 
 TEST(Cli, LinesStopAtTheFirstWriteThatFails)
 {
-    for (const std::vector<std::string_view>& args :
-        {std::vector<std::string_view>{"-"}, {"-", "--to", "B"}, {"-", "--json"}}) {
-        EndlessLines lines("1 KiB\n");
-        std::istream in(&lines);
-        FullDisk disk;
-        std::ostream out(&disk);
-        std::ostringstream err;
-        EXPECT_EQ(runCli(args, {in, out, err}), 1);
-        EXPECT_EQ(err.str(), "tarvix-cli: cannot write the output\n");
-        EXPECT_LT(lines.given, std::size_t{1} << 22) << args.back();
+    for (const bool likeAFile : {true, false}) {
+        for (const std::vector<std::string_view>& args :
+            {std::vector<std::string_view>{"-"}, {"-", "--to", "B"}, {"-", "--json"}}) {
+            EndlessLines lines("1 KiB\n", likeAFile);
+            std::istream in(&lines);
+            FullDisk disk;
+            std::ostream out(&disk);
+            std::ostringstream err;
+            EXPECT_EQ(runCli(args, {in, out, err}), 1);
+            EXPECT_EQ(err.str(), "tarvix-cli: cannot write the output\n");
+            EXPECT_LT(lines.given, std::size_t{1} << 22) << args.back() << likeAFile;
+        }
     }
 }
 

@@ -9,13 +9,9 @@ import subprocess
 import sys
 import tempfile
 
-CLI = sys.argv[1]
-FIELD_ORDER = [
-    "Byte", "KibiByte", "MebiByte", "GibiByte", "TebiByte", "KiloByte", "MegaByte", "GigaByte",
-    "TeraByte", "Bit", "KibiBit", "MebiBit", "GibiBit", "TebiBit", "CD74", "CD80", "DVDPSL",
-    "DVDMSL", "DVDPDL", "DVDMDL", "DVDRAMSL", "DVDRAMDL", "HDDVDSL", "HDDVDDL", "HDDVDRAM",
-    "BluRaySL", "BluRayDL", "Floppy",
-]
+CLI = sys.argv[1]  # the second argument is the folder of the expected units' lists
+with open(os.path.join(sys.argv[2], "field-order"), encoding="utf-8") as listed:
+    FIELD_ORDER = listed.read().split()
 failures = []
 
 
@@ -60,11 +56,13 @@ check(obj["units"] == {"Bit": "147573952589676412920", "KibiBit": "1441150000000
       f"--to units: {obj['units']}")
 check(list(obj["units"]) == ["Bit", "KibiBit"], "--to units in their order")
 
-# JSON Lines: one object for each line that reads, none for one that does not.
+# JSON Lines: one object for each line, the error of one that does not read in its place.
 status, out, err = run(["-", "--json", "--to", "KiB"], b"1 KiB\n1.5 Byte\n2 DVD+R DL\n")
 objects = parsed(out)
 check(status == 1, f"a bad line makes the status 1, not {status}")
-check([o["units"]["KibiByte"] for o in objects] == ["1", "16695300"], f"lines: {objects}")
+check([o["units"]["KibiByte"] for o in objects if "units" in o] == ["1", "16695300"],
+      f"lines: {objects}")
+check(objects[1] == {"line": 2, "error": "conversion 1.5"}, f"the bad line: {objects[1]}")
 check(b"line 2: conversion 1.5" in err, f"stderr: {err!r}")
 
 # A line is answered as it arrives, not when the input ends: a program can talk to it.

@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "tests/cli/runcli.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/deepchain.h"
 #include "tests/support/linkedtree.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/tmpfsmount.h"
+#include "tests/support/unittable.h"
 #include "tests/support/unprivileged.h"
 #include "tests/support/unreadabletree.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tarvix {
@@ -45,7 +52,8 @@ TEST(CliMeasure, PrintsTheReportOfTheTotalAsTheWindowShowsItAfterADrop)
     EXPECT_EQ(twice.out.rfind("Bytes:      5120\nKibiBytes:  5\nMebiBytes:  0.00488281\n", 0), 0U)
         << twice.out;
     EXPECT_NE(twice.out.find("\nBits:       40960\nKibiBits:   40\n"), std::string::npos);
-    EXPECT_EQ(std::count(twice.out.begin(), twice.out.end(), '\n'), 28);
+    EXPECT_EQ(std::size_t(std::count(twice.out.begin(), twice.out.end(), '\n')),
+        test::publishedUnits.size());
 
     const Outcome big = measure({dir.path()});
     EXPECT_EQ(big.status, 0);
@@ -215,6 +223,53 @@ TEST(CliMeasure, EachMeasureIsWhatTheCommandThatTheHelpGivesForItPrints)
     EXPECT_EQ(seen,
         "(default): " + exit + ", agrees\n--links-once: " + exit + ", agrees\n--disk-use: " + exit
             + ", agrees\n");
+}
+
+// With one file descriptor to spare, no folder below the PATH can be opened.
+TEST(CliMeasure, NoFileDescriptorToBeHadPrintsTheSystemTextAndFails)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "a/b");
+    makeFile(dir / "a/b/f", 1);
+    const std::string seen = test::inChildProcess([&](std::ostream& report) {
+        // With descriptors to spare first: a sanitizer's first check of a type needs some.
+        report << measure({dir.path(), dir / "missing"}).status << "\n";
+        const int free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const rlimit limit{rlim_t(free + 1), rlim_t(free + 1)};
+        ::close(free);
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            throw std::runtime_error("setrlimit failed");
+        const Outcome result = measure({dir.path()});
+        report << result.status << "\n" << result.out << result.err;
+    });
+    EXPECT_EQ(seen, "1\n1\ntarvix-cli: " + dir / "a: Too many open files\n");
+}
+
+// As find -H and du take it: counted once, the loop named, and the measure fails.
+TEST(CliMeasure, AFolderMountedBelowItselfCountsOnceAndIsNamed)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "a/b");
+    makeFile(dir / "a/f", 6);
+    const std::string seen = test::inChildProcess([&](std::ostream& report) {
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            report << "skip: no mount namespace";
+            return;
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount((dir / "a").c_str(), (dir / "a/b").c_str(), nullptr, MS_BIND, nullptr)
+                != 0) {
+            report << "skip: cannot bind-mount";
+            return;
+        }
+        const Outcome result = measure({dir / "a"});
+        report << result.status << "\n"
+               << result.out.substr(0, result.out.find('\n') + 1) << result.err;
+    });
+    if (seen.starts_with("skip"))
+        GTEST_SKIP() << seen;
+    EXPECT_EQ(seen,
+        "1\nBytes:      6\ntarvix-cli: skipped directory '" + dir / "a/b': file system loop\n");
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "core/conversion.h"
 #include "tests/support/failuretext.h"
+#include "tests/support/nativethread.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace tarvix {
 namespace {
@@ -55,6 +58,11 @@ const ReadCase textToCountCases[] = {
     {"PlusSign", UID::KibiByte, "+1", 1024},
     {"Zero", UID::BluRayDL, "0", 0},
     {"DiscSize", UID::DVDMSL, "2", 9414639616},
+    {"PointAndExponent", UID::KibiByte, "1.5e1", 15360},
+    {"FractionShiftedBackByTheExponent", UID::KiloByte, "0.0000000000000000000000000000001e31",
+        1000},
+    {"MoreDigitsThanAnyPrecision", UID::KiloByte, "123456789012345678901234567890e-29", 1234},
+    {"ZeroWithAnExponentBeyondEveryRange", UID::KiloByte, "0e99999999999999999999", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engine, TextToCount, testing::ValuesIn(textToCountCases),
@@ -104,6 +112,12 @@ const FailureCase textToCountFailureCases[] = {
     {"Comma", UID::KiloByte, "1,5", "conversion 1,5 not representable as a real"},
     {"BeyondExtendedRange", UID::KiloByte, "1e5000",
         "conversion 1e5000 not representable as a real"},
+    {"BelowTheNormalValues", UID::KiloByte, "1e-4935",
+        "conversion 1e-4935 not representable as a real"},
+    {"BelowExtendedRange", UID::KiloByte, "1e-5000",
+        "conversion 1e-5000 not representable as a real"},
+    {"ExponentBeyondEveryRange", UID::KiloByte, "1e-99999999999999999999",
+        "conversion 1e-99999999999999999999 not representable as a real"},
     {"TiBReaches2To64", UID::TebiByte, "16777216", "Error: overflow 16777216"},
     {"DoubleRoundingUpTo2To64", UID::KiloByte, "18446744073709551",
         "Error: overflow 18446744073709551"},
@@ -179,6 +193,63 @@ TEST(Engine, ByteTextReadsBackToTheSameCount)
     for (const ByteCount count :
         {largest, largest - 1, ByteCount{10000000000000000000U}, ByteCount{0}})
         EXPECT_EQ(textToCount(UID::Byte, countToText(UID::Byte, count)), count) << count;
+}
+
+// A thread that Windows starts runs the x87 unit at 53 bits: every case holds there too.
+TEST(Engine, ConvertsOnAWorkerThreadAsOnTheFirst)
+{
+    std::vector<std::string> wrong;
+    test::runOnNativeThread([&] {
+        for (const ReadCase& c : textToCountCases) {
+            try {
+                if (textToCount(c.unit, c.text) != c.count)
+                    wrong.emplace_back(c.name);
+            } catch (const Failure&) {
+                wrong.emplace_back(c.name);
+            }
+        }
+        for (const FailureCase& c : textToCountFailureCases) {
+            if (test::failureText([&] { textToCount(c.unit, c.text); }) != c.message)
+                wrong.emplace_back(c.name);
+        }
+        for (const WriteCase& c : countToTextCases) {
+            if (countToText(c.unit, c.count) != c.text)
+                wrong.emplace_back(c.name);
+        }
+    });
+    EXPECT_THAT(wrong, testing::IsEmpty());
+}
+
+// Random counts in every unit, and their texts read back, as the first thread converts them.
+TEST(Engine, AWorkerThreadAgreesWithTheFirstOnRandomCounts)
+{
+    struct Conversion {
+        UID unit;
+        ByteCount count;
+        std::string text;
+        std::string readBack; // the count, or the failure of a text rounded up past 2^64
+    };
+    const auto readBack = [](UID unit, const std::string& text) {
+        return test::failureText([&] { throw Failure(decimalText(textToCount(unit, text))); });
+    };
+    std::mt19937_64 random(20261219);
+    std::uniform_int_distribution<int> bits(0, 63);
+    std::uniform_int_distribution<std::size_t> units(0, catalogue.size() - 1);
+    std::vector<Conversion> first;
+    for (int i = 0; i < 20000; ++i) {
+        const UID unit = catalogue[units(random)].id;
+        const ByteCount count = random() >> bits(random);
+        const std::string text = countToText(unit, count);
+        first.push_back({unit, count, text, readBack(unit, text)});
+    }
+    std::size_t differing = 0;
+    test::runOnNativeThread([&] {
+        for (const Conversion& c : first) {
+            if (countToText(c.unit, c.count) != c.text || readBack(c.unit, c.text) != c.readBack)
+                ++differing;
+        }
+    });
+    EXPECT_EQ(differing, 0U);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/units.h"
 #include "tests/support/unittable.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -43,16 +44,27 @@ TEST(Units, EachUnitHasItsPublishedSize)
     }
 }
 
+// A unit of the published table without its catalogue row is found here, not by the compiler.
+TEST(Units, TheCatalogueHoldsThePublishedUnitsInReportOrder)
+{
+    ASSERT_EQ(catalogue.size(), test::publishedUnits.size());
+    for (std::size_t i = 0; i < catalogue.size(); ++i) {
+        EXPECT_EQ(catalogue[i].id, test::publishedUnits[i].unit) << i;
+        EXPECT_EQ(catalogue[i].name, test::publishedUnits[i].name) << i;
+    }
+}
+
 TEST(Units, FieldListPutsHdDvdBeforeBluRayAndFloppy)
 {
-    std::set<UID> seen(unitFieldList.begin(), unitFieldList.end());
-    EXPECT_EQ(seen.size(), unitCount);
-    EXPECT_EQ(unitFieldList[21], UID::DVDRAMDL);
-    EXPECT_EQ(unitFieldList[22], UID::HDDVDSL);
-    EXPECT_EQ(unitFieldList[25], UID::BluRaySL);
-    EXPECT_EQ(unitFieldList.back(), UID::Floppy);
-    EXPECT_EQ(catalogue[22].id, UID::BluRaySL);
-    EXPECT_EQ(catalogue.back().id, UID::HDDVDRAM);
+    ASSERT_EQ(unitFieldList.size(), test::publishedFieldOrder.size());
+    for (std::size_t i = 0; i < unitFieldList.size(); ++i)
+        EXPECT_EQ(unitFieldList[i], test::publishedFieldOrder[i]) << i;
+    const auto at = [](UID id) {
+        return std::find(unitFieldList.begin(), unitFieldList.end(), id) - unitFieldList.begin();
+    };
+    EXPECT_EQ(at(UID::HDDVDSL), at(UID::DVDRAMDL) + 1);
+    EXPECT_EQ(at(UID::BluRaySL), at(UID::HDDVDRAM) + 1);
+    EXPECT_EQ(catalogue[indexOf(UID::DVDRAMDL) + 1].id, UID::BluRaySL);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Copy All in the real window: after 1024 is typed into the Byte field, another program reads
-# from the clipboard the report that tarvix-cli prints for 1024 bytes, 28 lines without a line
-# feed after the last. Usage: copyall.sh TARVIX-BINARY TARVIX-CLI-BINARY
+# from the clipboard the report that tarvix-cli prints for 1024 bytes, a line for each unit
+# without a line feed after the last. Usage: copyall.sh TARVIX-BINARY TARVIX-CLI-BINARY UNIT-LISTS
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -21,7 +21,8 @@ until copied=$(xclip -o -selection clipboard 2>/dev/null) && [[ $copied == "$exp
     sleep 0.1
 done
 lines=$(xclip -o -selection clipboard | wc -l)
-[[ $lines == 27 ]] || fail "the clipboard text has $lines line feeds, not 27"
+feeds=$(($(wc -l <"$3/report-order") - 1))
+[[ $lines == "$feeds" ]] || fail "the clipboard text has $lines line feeds, not $feeds"
 
 close_window "$window"
 wait_for_exit

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The real window on a real accessibility bus, as a screen reader finds it: the 28 fields named
-# for their units, each value spoken whole on focus, Copy All confirmed, the window active again
+# The real window on a real accessibility bus, as a screen reader finds it: the fields named for
+# their units, each value spoken whole on focus, Copy All confirmed, the window active again
 # after a dialog over it kept on top, and "File" a button whose press opens the file chooser.
-# Usage: screenreader.sh TARVIX-BINARY
+# Usage: screenreader.sh TARVIX-BINARY TARVIX-CLI-BINARY UNIT-LISTS
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -23,34 +23,7 @@ start_app "$1"
 window=$(wait_for_window)
 
 names=$("$tree" "$app_pid" fields)
-expected="Bytes
-KibiBytes
-MebiBytes
-GibiBytes
-TebiBytes
-KiloBytes
-MegaBytes
-GigaBytes
-TeraBytes
-Bits
-KibiBits
-MebiBits
-GibiBits
-TebiBits
-CD 74
-CD 80
-DVD+R
-DVD-R
-DVD+R DL
-DVD-R DL
-DVD-RAM
-DVD-RAM DL
-Blu-Ray
-Blu-Ray DL
-Floppy
-HD-DVD
-HD-DVD DL
-HD-DVD-RAM"
+expected=$(<"$3/spoken-names")
 [[ $names == "$expected" ]] || fail "the fields are named"$'\n'"$names"
 
 # On focus the whole value is spoken, also a value of one character.
@@ -58,7 +31,7 @@ xdotool windowfocus --sync "$window"
 "$tree" "$app_pid" focus Bytes 0
 xdotool type --delay 20 1024
 "$tree" "$app_pid" focus Bytes 1024
-"$tree" "$app_pid" notice "Copied 28 lines" xdotool key ctrl+shift+c
+"$tree" "$app_pid" notice "Copied $(wc -l <"$3/report-order") lines" xdotool key ctrl+shift+c
 
 # Kept on top by the check box's own toggle action, then a dialog opened and closed: the window
 # is active again, the focus where it was.
@@ -94,4 +67,4 @@ done
 close_window "$window"
 wait_for_exit
 [[ $app_code == 0 ]] || fail "exit code $app_code after closing the window"
-echo "PASS: 28 fields named for their units, whole values spoken on focus, Copy All heard, the window active again after a dialog, File pressed opened the file chooser"
+echo "PASS: the fields named for their units, whole values spoken on focus, Copy All heard, the window active again after a dialog, File pressed opened the file chooser"

@@ -11,16 +11,20 @@
 #include "tests/support/unreadabletree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <fcntl.h>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <sched.h>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -527,6 +531,338 @@ TEST(MeasureOneFileSystem, FoldersOnAnotherFileSystemAreNotEntered)
     if (seen.starts_with("skip"))
         GTEST_SKIP() << seen;
     EXPECT_EQ(seen, "1008 4\n8 2\n");
+}
+
+// Every name but "." and ".." is an entry, even one that begins like them.
+TEST(MeasureWalk, NamesThatBeginWithDotsAreEntries)
+{
+    TempDir dir;
+    makeFile(dir / "..x", 1);
+    makeFile(dir / "...", 2);
+    makeFile(dir / ".x", 4);
+    makeFolder(dir / "..d");
+    makeFile(dir / "..d/f", 8);
+    Measurer measurer({1, {}, {}});
+    EXPECT_EQ(measurer.folder(dir.path()), 15U);
+}
+
+// The walked folder's own path is opened in pieces shorter than the longest path the system
+// takes, however its slashes fall.
+TEST(MeasureWalk, AWalkedFolderOfAnyPathLengthIsOpened)
+{
+    TempDir dir;
+    const std::string name(200, 'n');
+    // Folders of long names up to a slash at index bound, then one of name "t".
+    for (const std::size_t bound : {std::size_t(PATH_MAX) - 2, std::size_t(PATH_MAX) - 1,
+             std::size_t(PATH_MAX), std::size_t(PATH_MAX) + 1, std::size_t(2 * PATH_MAX)}) {
+        const std::string path = dir / std::to_string(bound);
+        makeFolder(path);
+        int at = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(at, 0);
+        std::string relative;
+        while (path.size() + relative.size() < bound) {
+            const std::size_t room = bound - path.size() - relative.size() - 1;
+            const std::string piece
+                = room > name.size() + 1 ? name : std::string(std::max<std::size_t>(room, 1), 'm');
+            relative += "/" + piece;
+            if (path.size() + relative.size() >= bound)
+                relative += "/t";
+            for (const std::string& made :
+                {piece, std::string(relative.ends_with("/t") ? "t" : "")}) {
+                if (made.empty())
+                    continue;
+                ASSERT_EQ(::mkdirat(at, made.c_str(), 0755), 0) << bound;
+                const int below = ::openat(at, made.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                ::close(at);
+                at = below;
+            }
+        }
+        const int file = ::openat(at, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_EQ(::write(file, "xyz", 3), 3);
+        ::close(file);
+        ::close(at);
+        ASSERT_EQ((path + relative)[bound], '/') << bound;
+        std::vector<Omission> omitted;
+        Measurer measurer({1, [&](const Omission& o) { omitted.push_back(o); }, {}});
+        EXPECT_EQ(measurer.folder(path + relative), 3U) << bound;
+        EXPECT_TRUE(omitted.empty()) << bound << ": " << omissionReason(omitted.front());
+    }
+}
+
+int openDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+TEST(MeasureWalk, AThreadKeepsAFewFoldersOpenWhateverTheDepth)
+{
+    TempDir dir;
+    const test::DeepChain chain(dir / "chain", 5000);
+    const int before = openDescriptors();
+    int most = 0;
+    Measurer measurer({1, {}, [&](std::string_view) { most = std::max(most, openDescriptors()); }});
+    EXPECT_EQ(measurer.folder(chain.path()), 5000U);
+    EXPECT_LE(most - before, int(MeasureOptions::foldersOpenPerThread));
+    EXPECT_GT(most - before, 0);
+}
+
+// With one handle to spare, no folder below the walked one can be opened: the walk fails with
+// the system's text, at once, and a cancel ends it as well.
+TEST(MeasureWalk, NoHandleToBeHadFailsTheWalk)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "a/b");
+    makeFile(dir / "a/b/f", 1);
+    const std::string seen = test::inChildProcess([&](std::ostream& out) {
+        // With descriptors to spare first: a sanitizer's first check of a type needs some.
+        try {
+            Measurer({4, {}, {}}).paths({{dir.path(), dir / "missing"}});
+        } catch (const Failure& failure) {
+            out << failure.what() << "\n";
+        }
+        const int free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const rlimit limit{rlim_t(free + 1), rlim_t(free + 1)};
+        ::close(free);
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            throw std::runtime_error("setrlimit failed");
+        for (const unsigned threads : {1U, 4U}) {
+            Measurer measurer({threads, {}, {}});
+            try {
+                measurer.folder(dir.path());
+                out << "no failure\n";
+            } catch (const Failure& failure) {
+                out << failure.what() << "\n";
+            }
+        }
+        Measurer* self = nullptr;
+        Measurer cancelled({1, {}, [&](std::string_view folder) {
+                                if (folder.ends_with("/a"))
+                                    self->cancel();
+                            }});
+        self = &cancelled;
+        out << (cancelled.folder(dir.path()) ? "a total\n" : "none\n");
+    });
+    const std::string failure = dir / "a: Too many open files\n";
+    EXPECT_EQ(seen, dir / "missing: No such file or directory\n" + failure + failure + "none\n");
+}
+
+// The omitted callback is never entered twice at once, whichever thread meets an omission.
+TEST(MeasureUnprivileged, OmissionsAreToldOneAtATime)
+{
+    TempDir dir;
+    for (int i = 0; i < 200; ++i) {
+        makeFolder(dir / std::to_string(i));
+        makeFile(dir / (std::to_string(i) + "/f"), 1);
+        ASSERT_EQ(::chmod((dir / std::to_string(i)).c_str(), 0), 0);
+    }
+    const std::string seen = test::unprivileged([&](std::ostream& out) {
+        std::atomic<int> inside = 0;
+        int most = 0;
+        int told = 0;
+        Measurer measurer({8,
+            [&](const Omission&) {
+                most = std::max(most, ++inside);
+                ++told;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                --inside;
+            },
+            {}});
+        measurer.folder(dir.path());
+        out << told << " " << most;
+    });
+    for (int i = 0; i < 200; ++i)
+        ::chmod((dir / std::to_string(i)).c_str(), 0755);
+    EXPECT_EQ(seen, "200 1");
+}
+
+TEST(MeasureSteps, NoStepRunsOnceCancelled)
+{
+    TempDir dir;
+    makeFile(dir / "a", 1);
+    makeFile(dir / "b", 2);
+    Measurer measurer;
+    std::vector<std::string> measured;
+    const std::optional<ByteCount> total
+        = measurer.paths({{dir / "a", dir / "b"}}, [&](const std::string& path) {
+              measured.push_back(path);
+              measurer.cancel();
+              return std::optional<ByteCount>(1);
+          });
+    EXPECT_EQ(total, std::nullopt);
+    EXPECT_EQ(measured, std::vector<std::string>{dir / "a"});
+}
+
+// A folder swapped for a link just before the walk goes into it counts as the link.
+TEST(MeasureWalk, AFolderThatBecameALinkCountsAsTheLink)
+{
+    for (const Measure measure : {Measure::Lengths, Measure::LinksOnce}) {
+        TempDir dir;
+        std::filesystem::create_directories(dir / "walked/x");
+        makeFile(dir / "walked/x/f", 1);
+        makeFolder(dir / "outside");
+        makeFile(dir / "outside/big", 1 << 20);
+        std::vector<Omission> omitted;
+        MeasureOptions options{1, [&](const Omission& o) { omitted.push_back(o); },
+            [&](std::string_view folder) {
+                if (folder.ends_with("/walked/x")) {
+                    ASSERT_EQ(::rename((dir / "walked/x").c_str(), (dir / "moved").c_str()), 0);
+                    makeLink(dir / "outside", dir / "walked/x");
+                }
+            }};
+        options.measure = measure;
+        Measurer measurer(std::move(options));
+        EXPECT_EQ(measurer.folder(dir / "walked"), (dir / "outside").size());
+        EXPECT_TRUE(omitted.empty()) << omitted.front().path;
+    }
+}
+
+// A tree whose folder "D" holds two chains deeper than a thread keeps open, so that the second
+// one is opened from the walked folder through "D"; and, beside it, a tree of the same names
+// whose files are far larger, which the walk must never count.
+class MeasureSwapped : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const std::string& top : {dir / "walked/D", dir / "outside"})
+            for (const char* chain : {"a", "b"}) {
+                std::string at = top + "/" + chain;
+                for (int level = 1; level < 12; ++level)
+                    at += "/d";
+                std::filesystem::create_directories(at);
+                makeFile(at + "/f", top.ends_with("D") ? 1 : outsideSize);
+            }
+    }
+
+    // Moves the folder at inside aside and puts a link to outside, or outside itself, in its
+    // place.
+    void swap(const std::string& inside, const std::string& outside, bool forALink) const
+    {
+        ASSERT_EQ(::rename(inside.c_str(), (dir / "moved").c_str()), 0);
+        if (forALink)
+            makeLink(outside, inside);
+        else
+            ASSERT_EQ(::rename(outside.c_str(), inside.c_str()), 0);
+    }
+
+    static constexpr off_t outsideSize = off_t(1) << 40;
+    TempDir dir;
+};
+
+// When a folder is swapped just as the walk goes into the second chain, that chain is not the
+// one listed: it is left out and told, and nothing outside is counted. The walk opens the chain
+// from the walked folder, through "D"; a chain swapped itself is found out where the walk read
+// its status on the way.
+TEST_F(MeasureSwapped, AFolderSwappedBeforeItIsEnteredIsLeftOutAndTold)
+{
+    const struct {
+        const char* swapped; // "": the chain itself
+        bool forALink;
+        std::vector<Measure> measures;
+    } rows[] = {
+        {"walked/D", true, {Measure::Lengths, Measure::LinksOnce}},
+        {"walked/D", false, {Measure::Lengths, Measure::LinksOnce}},
+        {"walked", true, {Measure::Lengths, Measure::DiskUse}},
+        {"walked", false, {Measure::Lengths, Measure::DiskUse}},
+        {"", false, {Measure::LinksOnce, Measure::DiskUse}},
+    };
+    for (const auto& r : rows) {
+        for (const Measure measure : r.measures) {
+            const std::string row = std::string(r.swapped) + (r.forALink ? " for a link " : " ")
+                + std::to_string(int(measure));
+            std::filesystem::remove_all(dir / "walked");
+            std::filesystem::remove_all(dir / "outside");
+            std::filesystem::remove_all(dir / "moved");
+            SetUp();
+            std::vector<Omission> omitted;
+            int chains = 0;
+            MeasureOptions options{1, [&](const Omission& o) { omitted.push_back(o); },
+                [&](std::string_view folder) {
+                    if (!folder.ends_with("/D/a") && !folder.ends_with("/D/b"))
+                        return;
+                    if (++chains != 2)
+                        return;
+                    if (*r.swapped)
+                        swap(dir / r.swapped, dir / "outside", r.forALink);
+                    else
+                        swap(std::string(folder),
+                            dir / ("outside/" + std::string(folder.substr(folder.size() - 1))),
+                            r.forALink);
+                }};
+            options.measure = measure;
+            Measurer measurer(std::move(options));
+            const ByteCount total = measurer.folder(dir / "walked").value_or(0);
+            EXPECT_LT(total, ByteCount(outsideSize)) << row;
+            ASSERT_EQ(omitted.size(), 1U) << row;
+            EXPECT_EQ(omitted[0].kind, Omission::Kind::Changed) << row;
+            EXPECT_TRUE(omitted[0].path.starts_with(dir / "walked/D/")) << omitted[0].path;
+            EXPECT_EQ(omissionReason(omitted[0]), "changed during the walk");
+        }
+    }
+}
+
+// A thread swaps "D" and a link to the outside tree back and forth while walks run: whatever a
+// walk meets, it counts nothing outside, and a link in D's place counts as that link.
+TEST_F(MeasureSwapped, AFolderSwappedForALinkWhileTheWalkRunsIsNeverFollowed)
+{
+    makeLink(dir / "outside", dir / "link");
+    std::atomic<bool> done = false;
+    std::jthread swapper([&] {
+        while (!done)
+            ::renameat2(AT_FDCWD, (dir / "walked/D").c_str(), AT_FDCWD, (dir / "link").c_str(),
+                RENAME_EXCHANGE);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    int walks = 0;
+    for (; std::chrono::steady_clock::now() < deadline; ++walks) {
+        MeasureOptions options{8, {}, {}};
+        options.measure = walks % 2 == 0 ? Measure::Lengths : Measure::LinksOnce;
+        Measurer measurer(std::move(options));
+        const ByteCount total = measurer.folder(dir / "walked").value_or(0);
+        EXPECT_LT(total, ByteCount(outsideSize)) << "walk " << walks;
+        if (total >= ByteCount(outsideSize))
+            break;
+    }
+    done = true;
+    EXPECT_GT(walks, 10);
+}
+
+// A folder mounted on one of its own subfolders is counted once and its loop told.
+TEST(MeasureMount, AFolderMountedBelowItselfIsSkippedAndTold)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "a/b");
+    makeFile(dir / "a/f", 6);
+    const std::string seen = test::inChildProcess([&](std::ostream& out) {
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            out << "skip: no mount namespace";
+            return;
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount((dir / "a").c_str(), (dir / "a/b").c_str(), nullptr, MS_BIND, nullptr)
+                != 0) {
+            out << "skip: cannot bind-mount";
+            return;
+        }
+        for (const Measure measure : {Measure::Lengths, Measure::LinksOnce, Measure::DiskUse}) {
+            std::vector<std::string> omitted;
+            MeasureOptions options{2,
+                [&](const Omission& o) { omitted.push_back(o.path + ": " + omissionReason(o)); },
+                {}};
+            options.measure = measure;
+            Measurer measurer(std::move(options));
+            const ByteCount total = measurer.folder(dir / "a").value_or(0);
+            out << (measure == Measure::DiskUse ? total > 0 : total == 6);
+            for (const std::string& o : omitted)
+                out << " " << o;
+            out << "\n";
+        }
+    });
+    if (seen.starts_with("skip"))
+        GTEST_SKIP() << seen;
+    EXPECT_EQ(seen, "1 " + dir / "a/b: file system loop\n1\n1\n");
 }
 
 } // namespace

@@ -200,7 +200,8 @@ TEST(OutputFile, AKillDuringAWriteLeavesTheOldFileAndNothingBehind)
     if (child == 0) {
         OutputFile file(dir / "report.txt");
         file.write("half a new rep");
-        ::write(written[1], "w", 1);
+        if (::write(written[1], "w", 1) != 1)
+            ::_exit(1);
         ::pause();
         ::_exit(0);
     }
@@ -534,7 +535,8 @@ TEST(OutputFile, WithoutProcTheNextSaveRemovesWhatAKilledSaveLeft)
         if (child == 0) {
             OutputFile file(dir / "report.txt");
             file.write("half a new rep");
-            ::write(written[1], "w", 1);
+            if (::write(written[1], "w", 1) != 1)
+                ::_exit(1);
             ::pause();
             ::_exit(0);
         }

@@ -20,6 +20,13 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
+std::size_t lineStarting(const std::vector<std::string>& lines, std::string_view start)
+{
+    return std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.starts_with(start);
+    }) - lines.begin();
+}
+
 TEST(Report, EachLineIsALabelAndItsOwnFieldInCatalogueOrder)
 {
     FieldTexts texts;
@@ -27,16 +34,17 @@ TEST(Report, EachLineIsALabelAndItsOwnFieldInCatalogueOrder)
         texts[i] = "v" + std::to_string(i);
     const std::string report = reportText(texts);
 
-    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 27);
+    const std::size_t units = test::publishedUnits.size();
+    EXPECT_EQ(std::size_t(std::count(report.begin(), report.end(), '\n')), units - 1);
     EXPECT_NE(report.back(), '\n');
     const std::vector<std::string> lines = linesOf(report);
-    ASSERT_EQ(lines.size(), unitCount);
-    for (std::size_t i = 0; i < unitCount; ++i) {
+    ASSERT_EQ(lines.size(), units);
+    for (std::size_t i = 0; i < units; ++i) {
         const test::PublishedUnit& row = test::publishedUnits[i];
         EXPECT_EQ(lines[i], row.reportLabel + texts[indexOf(row.unit)]);
     }
-    EXPECT_EQ(lines[24], "Floppy:     v24");
-    EXPECT_EQ(lines[25], "HD-DVD:     v25");
+    // Catalogue order, not the fields' order, which puts HD-DVD first.
+    EXPECT_LT(lineStarting(lines, "Floppy:"), lineStarting(lines, "HD-DVD:"));
 }
 
 TEST(Report, AnEmptyTextLeavesTheBareLabel)
@@ -45,7 +53,7 @@ TEST(Report, AnEmptyTextLeavesTheBareLabel)
     texts.fill("0");
     texts[indexOf(UID::KibiByte)].clear();
     const std::vector<std::string> lines = linesOf(reportText(texts));
-    ASSERT_EQ(lines.size(), unitCount);
+    ASSERT_EQ(lines.size(), test::publishedUnits.size());
     EXPECT_EQ(lines[1], "KibiBytes:  ");
 }
 

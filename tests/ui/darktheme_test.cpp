@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window under a dark desktop theme: every text stays readable on what is behind it.
 #include "formtest.h"
+#include "layouttable.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -126,7 +127,10 @@ private slots:
     void palettesKeepEveryTextReadable()
     {
         const QList<Text> texts = textsOf(*form);
-        QCOMPARE(texts.size(), 44); // 38 labels, 2 check boxes, 4 buttons
+        // Every control but the unit fields: the labels, check boxes and buttons.
+        const auto fields = std::count_if(std::begin(test::layout), std::end(test::layout),
+            [](const test::Placed& placed) { return QByteArray(placed.name).startsWith("edit"); });
+        QCOMPARE(texts.size(), qsizetype(std::size(test::layout) - fields));
         for (const Text& text : texts)
             QVERIFY2(contrast(text.colour, text.behind) >= readable,
                 describe(text.control, text.colour, text.behind));

@@ -98,7 +98,7 @@ private slots:
         type(form->editKibiByte, "1");
         const QString text = report();
         QVERIFY(text.startsWith("Bytes:      1024\nKibiBytes:  1\nMebiBytes:  0.000976563\n"));
-        QCOMPARE(text.count('\n'), 27);
+        QCOMPARE(text.count('\n'), qsizetype(publishedUnits.size() - 1));
         QVERIFY(!text.endsWith('\n'));
         QCOMPARE(text, reportOf(*form));
 

@@ -4,6 +4,7 @@
 // the layout keeps its proportions.
 #include "formtest.h"
 #include "layouttable.h"
+#include "ui/fieldfont.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -168,6 +169,20 @@ private slots:
                                .arg(room.width())
                                .arg(room.height())));
         }
+    }
+
+    // A face wider than the one asked for, as where Courier New has another stand-in.
+    void aWiderFaceIsFittedAlike()
+    {
+        IntTextBox field(form.get());
+        field.setObjectName(QStringLiteral("editBit"));
+        field.setGeometry(form->editBit->geometry());
+        const QFont wide(QStringLiteral("DejaVu Sans"), 12);
+        field.setFont(fontFitting(field, wide, 21));
+        QVERIFY(field.font().pointSizeF() < wide.pointSizeF());
+        const QString text = widestText(&field);
+        QVERIFY2(needed(&field, text).width() <= textArea(&field).width(),
+            qPrintable(QString::number(field.font().pointSizeF())));
     }
 
     void slimModeScalesAlike()

@@ -28,7 +28,7 @@ template <class Form = MainForm> std::unique_ptr<Form> shownForm()
     return form;
 }
 
-/// What the 28 fields show, in catalogue order.
+/// What the fields show, in catalogue order.
 inline QStringList fieldTexts(const MainForm& form)
 {
     QStringList texts;
@@ -37,7 +37,7 @@ inline QStringList fieldTexts(const MainForm& form)
     return texts;
 }
 
-/// What the 28 fields show once edited shows editedText, read as count.
+/// What the fields show once edited shows editedText, read as count.
 inline QStringList textsFor(ByteCount count, UID edited, const QString& editedText)
 {
     QStringList texts;

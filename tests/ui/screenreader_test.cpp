@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 // What a screen reader learns of the window through the accessibility interfaces.
+#include "drag.h"
 #include "formtest.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/unittable.h"
+#include "ui/measureprogress.h"
 #include "ui/spokennotice.h"
+#include "walkhold.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QWindow>
 #include <functional>
@@ -117,6 +122,8 @@ private slots:
         // clang-format on
         for (const auto& [unit, spoken, description] : names)
             QTest::newRow(unit) << unit << spoken << description;
+        // A unit left out of the table would go unheard of.
+        QCOMPARE(std::size(names), publishedUnits.size());
     }
 
     // Named as the report names the unit, described by its size in bytes, labelled by its
@@ -238,13 +245,14 @@ private slots:
         const auto row = [](const char* name, Command command, QStringList said) {
             QTest::newRow(name) << command << said;
         };
+        const QString copied = QStringLiteral("Copied %1 lines").arg(publishedUnits.size());
         row("Copy All", [](auto& f) { QTest::mouseClick(f.buttonClipboard, Qt::LeftButton); },
-            {"Copied 28 lines"});
+            {copied});
         row("Ctrl+Shift+C",
             [](auto& f) {
                 QTest::keyClick(f.editByte, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
             },
-            {"Copied 28 lines"});
+            {copied});
         row("Clear", [](auto& f) { QTest::mouseClick(f.buttonClear, Qt::LeftButton); },
             {"Cleared"});
         row("C in a field", [](auto& f) { QTest::keyClick(f.editMebiByte, Qt::Key_C); },
@@ -275,6 +283,7 @@ private slots:
 
         command(*form);
 
+        QTest::qWait(SpokenNotice::settleMilliseconds + 100);
         QTEST(shown.names, "said");
         QVERIFY(form->notice->size().isEmpty());
     }
@@ -355,6 +364,32 @@ private slots:
         QCOMPARE(field->text(), "7");
         editable->deleteText(0, 1);
         QCOMPARE(fieldTexts(*form), textsFor(0, UID::KibiByte, "0"));
+    }
+
+    // The measuring's progress window too, once the walk it showed has ended.
+    void theWindowIsActiveAgainAfterTheProgress()
+    {
+        const TempDir dropped;
+        QVERIFY_THROWS_NO_EXCEPTION(makeFile(dropped / "one", 10));
+        form->editMegaByte->setFocus(Qt::TabFocusReason);
+        form->measuring.progressDelay = std::chrono::milliseconds(0);
+        bool progressShown = false;
+        const auto hold = std::make_shared<WalkHold>();
+        form->measuring.options = holdingAt(1, form.get(), hold, [&] {
+            progressShown = QTest::qWaitFor([&] {
+                const auto* progress = form->findChild<MeasureProgress*>();
+                return progress != nullptr && progress->isVisible();
+            });
+            QApplication::setActiveWindow(nullptr);
+        });
+        const std::unique_ptr<QMimeData> data(
+            fileDrag({QByteArray::fromStdString(dropped.path())}));
+        QVERIFY_THROWS_NO_EXCEPTION(dropAndWait(*form, *data, {186, 12}));
+
+        QVERIFY(progressShown);
+        QCOMPARE(form->editByte->text(), "10");
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), form.get(), 5000);
+        QCOMPARE(QApplication::focusWidget(), form->editMegaByte);
     }
 
     void fileIsAButtonThatMeasures()

@@ -20,14 +20,26 @@ using namespace tarvix::test;
 
 namespace {
 
-const QStringList upperFields = {"editByte", "editKibiByte", "editMebiByte", "editGibiByte",
-    "editTebiByte", "editKiloByte", "editMegaByte", "editGigaByte", "editTeraByte", "editBit",
-    "editKibiBit", "editMebiBit", "editGibiBit", "editTebiBit"};
-const QStringList lowerFields = {"editCD74", "editCD80", "editDVDPSL", "editDVDMSL", "editDVDPDL",
-    "editDVDMDL", "editDVDRAMSL", "editDVDRAMDL", "editBluRaySL", "editBluRayDL", "editFloppy",
-    "editHDDVDSL", "editHDDVDDL", "editHDDVDRAM"};
-const QStringList buttonsAndChecks
-    = {"buttonHelp", "buttonClear", "buttonClipboard", "buttonSave", "checkOnTop", "checkSlim"};
+constexpr int slimBottomRow = 150; // where slim mode moves the buttons up to
+
+// The controls of the layout whose names start with kind ("edit"), in creation order; only those
+// above slim mode's bottom row, or only those below it.
+enum class Rows { All, Upper, Lower };
+QStringList namesOf(const char* kind, Rows rows = Rows::All)
+{
+    QStringList names;
+    for (const Placed& placed : layout) {
+        const bool upper = placed.bounds.top() < slimBottomRow;
+        if (QByteArray(placed.name).startsWith(kind)
+            && (rows == Rows::All || upper == (rows == Rows::Upper)))
+            names << placed.name;
+    }
+    return names;
+}
+
+const QStringList upperFields = namesOf("edit", Rows::Upper);
+const QStringList lowerFields = namesOf("edit", Rows::Lower);
+const QStringList buttonsAndChecks = namesOf("button") + namesOf("check");
 
 } // namespace
 
@@ -243,7 +255,7 @@ private slots:
             QCOMPARE(form->width(), width);
             for (QWidget* bottom : std::initializer_list<QWidget*>{form->buttonHelp,
                      form->buttonClear, form->buttonClipboard, form->buttonSave, form->checkOnTop})
-                QCOMPARE(bottom->y(), slim ? 150 : 328);
+                QCOMPARE(bottom->y(), slim ? slimBottomRow : 328);
             for (const QString& name : lowerFields)
                 QCOMPARE(control(name)->isEnabled(), !slim);
             for (const QString& name : upperFields)
