@@ -17,7 +17,8 @@ constexpr std::string_view usage
     = "usage: tarvix-cli [OPTION]... VALUE UNIT | - | --measure PATH...; tarvix-cli --help for "
       "more";
 
-constexpr std::string_view help
+// The help up to its options, which the option table prints, and after them.
+constexpr std::string_view helpHead
     = R"(usage: tarvix-cli [--to UNIT[,UNIT...]] [--json] [--digits N | --exact] [--] VALUE UNIT
        tarvix-cli [--to UNIT[,UNIT...]] [--json] [--digits N | --exact] -
        tarvix-cli --measure [--links-once | --disk-use] [-x] [--no-progress]
@@ -58,22 +59,9 @@ opened. The size is one of three measures, each the same number as a command giv
 With -x, find takes -xdev and du takes -x.
 
 Options:
-  --to UNIT[,UNIT...]      print only these units' texts, one a line, in this order
-  --json                   print one JSON object: the input, "bytes" and every unit's text
-  --digits N               write every unit's value from the byte count, rounded half up to
-                           N significant digits (1 to 40); a longer whole part stays whole
-  --exact                  write every unit's exact value; an error where it does not end
-                           within 40 significant digits
-  --measure                measure the PATHs; what cannot be read is named on stderr
-  --links-once             with --measure, count a file of several names once
-  --disk-use               with --measure, count the space on disk, as du does
-  -x, --one-file-system    with --measure, enter no folder on another file system
-  --no-progress            with --measure, show no progress line on a terminal
-  --units                  list every unit with its spellings and its size in bytes
-  -h, --help               show this help
-  --version                show the version
-  --                       end the options, so that VALUE may begin with "-"
+)";
 
+constexpr std::string_view helpTail = R"(
 Exit status: 0 on success; 1 when UNIT cannot read VALUE, a line of - cannot be read, a PATH
 or something below one cannot be read, or the output cannot be written; 2 on a usage error,
 an unknown UNIT included.
@@ -98,24 +86,47 @@ struct OptionSpelling {
     std::string_view longName;
     std::string_view shortName; // empty where there is none
     Flag flag;
-    bool takesValue;
+    std::string_view value; // what the option takes, as --help names it; empty: nothing
     bool measuring; // only with --measure
+    std::string_view description; // the option's line in --help
 };
 
+// In the order of --help. A new option also takes its lines in the manual page and the three
+// completion scripts: CliOptions.EverySpellingIsDocumentedAndNoOther fails until it has them.
 constexpr std::array optionSpellings{
-    OptionSpelling{"--help", "-h", Flag::Help, false, false},
-    OptionSpelling{"--version", "", Flag::Version, false, false},
-    OptionSpelling{"--units", "", Flag::Units, false, false},
-    OptionSpelling{"--measure", "", Flag::Measure, false, false},
-    OptionSpelling{"--to", "", Flag::To, true, false},
-    OptionSpelling{"--json", "", Flag::Json, false, false},
-    OptionSpelling{"--digits", "", Flag::Digits, true, false},
-    OptionSpelling{"--exact", "", Flag::Exact, false, false},
-    OptionSpelling{"--links-once", "", Flag::LinksOnce, false, true},
-    OptionSpelling{"--disk-use", "", Flag::DiskUse, false, true},
-    OptionSpelling{"--one-file-system", "-x", Flag::OneFileSystem, false, true},
-    OptionSpelling{"--no-progress", "", Flag::NoProgress, false, true},
+    OptionSpelling{"--to", "", Flag::To, "UNIT[,UNIT...]", false,
+        "print only these units' texts, one a line, in this order"},
+    OptionSpelling{"--json", "", Flag::Json, "", false,
+        "print one JSON object: the input, \"bytes\" and every unit's text"},
+    OptionSpelling{"--digits", "", Flag::Digits, "N", false,
+        "each value from the byte count, to N significant digits (1 to 40)"},
+    OptionSpelling{"--exact", "", Flag::Exact, "", false,
+        "each value from the byte count, exact; fails where it does not end"},
+    OptionSpelling{"--measure", "", Flag::Measure, "", false,
+        "measure the PATHs; what cannot be read is named on stderr"},
+    OptionSpelling{"--links-once", "", Flag::LinksOnce, "", true,
+        "with --measure, count a file of several names once"},
+    OptionSpelling{"--disk-use", "", Flag::DiskUse, "", true,
+        "with --measure, count the space on disk, as du does"},
+    OptionSpelling{"--one-file-system", "-x", Flag::OneFileSystem, "", true,
+        "with --measure, enter no folder on another file system"},
+    OptionSpelling{"--no-progress", "", Flag::NoProgress, "", true,
+        "with --measure, show no progress line on a terminal"},
+    OptionSpelling{"--units", "", Flag::Units, "", false,
+        "list every unit with its spellings and its size in bytes"},
+    OptionSpelling{"--help", "-h", Flag::Help, "", false, "show this help"},
+    OptionSpelling{"--version", "", Flag::Version, "", false, "show the version"},
 };
+
+// "  -x, --one-file-system    with --measure, ...": the spellings in a column of their own.
+std::string optionLine(std::string_view spellings, std::string_view description)
+{
+    constexpr std::size_t column = 25;
+    std::string line = "  ";
+    line.append(spellings);
+    line.append(line.size() < column + 2 ? column + 2 - line.size() : 1, ' ');
+    return line.append(description).append("\n");
+}
 
 // "KiB,DVD+R DL" gives both units; nothing and a problem for a name that is no unit.
 bool readUnitList(std::string_view list, std::vector<UID>& units, UsageProblem& problem)
@@ -217,7 +228,32 @@ std::string combinationProblem(const Invocation& invocation, std::string_view me
 
 std::string_view helpText()
 {
-    return help;
+    static const std::string text = [] {
+        std::string help(helpHead);
+        for (const OptionSpelling& o : optionSpellings) {
+            std::string spellings;
+            if (!o.shortName.empty())
+                spellings.append(o.shortName).append(", ");
+            spellings.append(o.longName);
+            if (!o.value.empty())
+                spellings.append(" ").append(o.value);
+            help += optionLine(spellings, o.description);
+        }
+        help += optionLine("--", "end the options, so that VALUE may begin with \"-\"");
+        return help.append(helpTail);
+    }();
+    return text;
+}
+
+std::vector<std::string_view> optionNames()
+{
+    std::vector<std::string_view> names;
+    for (const OptionSpelling& o : optionSpellings) {
+        if (!o.shortName.empty())
+            names.push_back(o.shortName);
+        names.push_back(o.longName);
+    }
+    return names;
 }
 
 std::optional<Invocation> parseArguments(
@@ -241,14 +277,14 @@ std::optional<Invocation> parseArguments(
             = std::find_if(optionSpellings.begin(), optionSpellings.end(), [&](const auto& o) {
                   return name == o.longName || (!o.shortName.empty() && arg == o.shortName);
               });
-        if (spelling == optionSpellings.end() || (name != arg && !spelling->takesValue)) {
+        if (spelling == optionSpellings.end() || (name != arg && !!spelling->value.empty())) {
             problem = {"unknown option " + echoed(arg), std::string(usage)};
             return std::nullopt;
         }
         std::string_view value;
-        if (spelling->takesValue && name != arg) {
+        if (!spelling->value.empty() && name != arg) {
             value = arg.substr(name.size() + 1);
-        } else if (spelling->takesValue) {
+        } else if (!spelling->value.empty()) {
             if (++i == args.size()) {
                 problem = {std::string(name) + " needs a value", std::string(usage)};
                 return std::nullopt;

@@ -41,4 +41,8 @@ std::optional<Invocation> parseArguments(
 /// Usage lines and options, as --help prints them.
 std::string_view helpText();
 
+/// Every spelling of every option ("-x", "--one-file-system"), as the parser reads them; "--",
+/// which ends them, is none.
+std::vector<std::string_view> optionNames();
+
 } // namespace tarvix

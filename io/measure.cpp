@@ -108,9 +108,18 @@ std::string pathOf(const Folder& folder)
     return path;
 }
 
+// The files one walking thread counted in a folder and has not told yet, when a caller wants
+// to know them; their names lie end to end in names.
+struct Named {
+    std::string names;
+    std::vector<std::pair<std::size_t, ByteCount>> files; // the end of each name, its size
+    std::vector<CountedFile> told;
+};
+
 struct Tally {
     std::uint64_t files = 0;
     ByteCount bytes = 0;
+    Named* named = nullptr; // null when no caller wants the names
 };
 
 // The buffer one walking thread lists its folders into.
@@ -261,11 +270,14 @@ public:
         try {
             const auto batch = std::make_unique<Batch>();
             Handles handles;
+            Named named;
+            Named* const keptNames = options_.counted ? &named : nullptr;
             std::vector<std::shared_ptr<Folder>> found;
             std::shared_ptr<Folder> folder;
             Taken taken = Taken::First;
             while (next(folder, found, taken, handles))
-                taken = list(folder, handles, *batch, found, total, taken == Taken::Refused);
+                taken = list(
+                    folder, handles, *batch, found, total, taken == Taken::Refused, keptNames);
         } catch (...) {
             fail(std::current_exception());
         }
@@ -337,7 +349,7 @@ private:
     }
 
     Taken list(const std::shared_ptr<Folder>& folder, Handles& handles, Batch& batch,
-        std::vector<std::shared_ptr<Folder>>& found, ByteCount& total, bool lastTry)
+        std::vector<std::shared_ptr<Folder>>& found, ByteCount& total, bool lastTry, Named* named)
     {
         if (options_.enteringFolder && !lastTry) {
             const std::string path = pathOf(*folder);
@@ -348,7 +360,7 @@ private:
             return Taken::Listed;
         Opening opening = open(*folder, handles);
         Descriptor fd(opening.fd);
-        Tally here;
+        Tally here{0, 0, named};
         switch (opening.found) {
         case Found::Folder:
             break;
@@ -361,8 +373,8 @@ private:
             unlisted(*folder, opening.error);
             return Taken::Listed;
         case Found::Replaced:
-            countEntry(opening.replacedBy, here);
-            flush(here, total);
+            countEntry(opening.replacedBy, folder->name, here);
+            flush(here, total, *folder->parent);
             return Taken::Listed;
         case Found::Changed:
             left(Omission::Kind::Changed, *folder);
@@ -384,10 +396,10 @@ private:
                 count(fd.get(), folder, *entry, found, here);
                 // A huge folder still shows progress.
                 if (here.files >= 4096)
-                    flush(here, total);
+                    flush(here, total, *folder);
             }
         }
-        flush(here, total);
+        flush(here, total, *folder);
         if (!found.empty() && !stopping())
             handles.keep(folder, fd.release()); // its subfolders open relative to it
         return Taken::Listed;
@@ -535,25 +547,47 @@ private:
             found.push_back(std::make_shared<Folder>(
                 Folder{folder, name, status.st_dev, status.st_ino, statsFolders_}));
         } else if (!isFolder)
-            countEntry(status, here);
+            countEntry(status, name, here);
     }
 
-    // An entry that is no folder.
-    void countEntry(const struct stat& status, Tally& here)
+    // An entry that is no folder, named in the folder its tally is of.
+    void countEntry(const struct stat& status, std::string_view name, Tally& here)
     {
         if (reached_ && !reached_->firstReach(status))
             return;
-        here.bytes = add(here.bytes, sizeOf(status, options_.measure));
+        const ByteCount size = sizeOf(status, options_.measure);
+        here.bytes = add(here.bytes, size);
         ++here.files;
+        if (here.named) {
+            here.named->names.append(name);
+            here.named->files.emplace_back(here.named->names.size(), size);
+        }
     }
 
-    // Publishes what one folder counted so far.
-    void flush(Tally& here, ByteCount& total)
+    // Publishes what was counted so far in folder, and tells its names when they are wanted.
+    void flush(Tally& here, ByteCount& total, const Folder& folder)
     {
         files_.fetch_add(here.files, std::memory_order_relaxed);
         bytes_.fetch_add(here.bytes, std::memory_order_relaxed);
         total = add(total, here.bytes);
-        here = {};
+        here.files = 0;
+        here.bytes = 0;
+        if (Named* named = here.named; named && !named->files.empty()) {
+            named->told.clear();
+            std::size_t start = 0;
+            for (const auto& [end, size] : named->files) {
+                named->told.push_back(
+                    {std::string_view(named->names).substr(start, end - start), size});
+                start = end;
+            }
+            const std::string path = pathOf(folder);
+            {
+                std::lock_guard lock(callbackMutex_);
+                options_.counted(path, named->told);
+            }
+            named->names.clear();
+            named->files.clear();
+        }
     }
 
     void unlisted(const Folder& folder, int error)
@@ -696,6 +730,10 @@ ByteCount Measurer::countFile(const std::string& path, const struct stat& status
     const ByteCount size = sizeOf(status, options_.measure);
     files_.fetch_add(1, std::memory_order_relaxed);
     bytes_.fetch_add(size, std::memory_order_relaxed);
+    if (options_.counted) {
+        const CountedFile file{path, size};
+        options_.counted({}, std::span(&file, 1));
+    }
     return size;
 }
 

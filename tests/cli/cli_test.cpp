@@ -544,11 +544,14 @@ protected:
     int_type overflow(int_type) override { return traits_type::eof(); }
 };
 
-// Lines as `yes` gives them, more than any test waits for, counting what has been read.
+// Lines as `yes` gives them, more than any test waits for, counting what has been read. Like a
+// file, it may have more at hand until its end, so that a reader never waits on it; like a
+// pipe, it may have nothing at hand between its blocks.
 class EndlessLines : public std::streambuf {
 public:
-    explicit EndlessLines(std::string line)
-        : block_(line.size() * 1000, '\0')
+    EndlessLines(std::string line, bool likeAFile)
+        : likeAFile_(likeAFile)
+        , block_(line.size() * 1000, '\0')
     {
         for (std::size_t i = 0; i < block_.size(); ++i)
             block_[i] = line[i % line.size()];
@@ -565,23 +568,31 @@ protected:
         return traits_type::to_int_type(block_.front());
     }
 
+    std::streamsize showmanyc() override
+    {
+        return likeAFile_ ? static_cast<std::streamsize>(limit - std::min(given, limit)) : 0;
+    }
+
 private:
     static constexpr std::size_t limit = std::size_t{1} << 22;
+    bool likeAFile_;
     std::string block_;
 };
 
 TEST(Cli, LinesStopAtTheFirstWriteThatFails)
 {
-    for (const std::vector<std::string_view>& args :
-        {std::vector<std::string_view>{"-"}, {"-", "--to", "B"}, {"-", "--json"}}) {
-        EndlessLines lines("1 KiB\n");
-        std::istream in(&lines);
-        FullDisk disk;
-        std::ostream out(&disk);
-        std::ostringstream err;
-        EXPECT_EQ(runCli(args, {in, out, err}), 1);
-        EXPECT_EQ(err.str(), "tarvix-cli: cannot write the output\n");
-        EXPECT_LT(lines.given, std::size_t{1} << 22) << args.back();
+    for (const bool likeAFile : {true, false}) {
+        for (const std::vector<std::string_view>& args :
+            {std::vector<std::string_view>{"-"}, {"-", "--to", "B"}, {"-", "--json"}}) {
+            EndlessLines lines("1 KiB\n", likeAFile);
+            std::istream in(&lines);
+            FullDisk disk;
+            std::ostream out(&disk);
+            std::ostringstream err;
+            EXPECT_EQ(runCli(args, {in, out, err}), 1);
+            EXPECT_EQ(err.str(), "tarvix-cli: cannot write the output\n");
+            EXPECT_LT(lines.given, std::size_t{1} << 22) << args.back() << likeAFile;
+        }
     }
 }
 

@@ -71,6 +71,7 @@ for shell in bash zsh fish; do
     # The list of --to is no VALUE: the UNIT still follows the VALUE.
     expect "$shell" "tarvix-cli --to KiB 1 Mi" MiB MiBit
     expect "$shell" "tarvix-cli --to KiB,B 1 --json Mi" MiB MiBit
+    expect "$shell" "tarvix-cli 1 --to KiB Mi" MiB MiBit
 done
 expect bash "tarvix-cli --to KiB,Me" KiB,MegaByte
 expect fish "tarvix-cli --to KiB,Me" KiB,MegaByte
