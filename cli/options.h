@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "cli/output.h"
 #include "core/units.h"
 #include "io/measure.h"
 
@@ -20,6 +21,7 @@ struct Invocation {
     std::vector<std::string_view> operands;
     std::vector<UID> shown; // --to, in the order given; empty: the whole report
     bool json = false;
+    Precision precision; // --digits, --exact
     Measure measure = Measure::Lengths;
     bool oneFileSystem = false;
     bool progress = true;
