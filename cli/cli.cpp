@@ -29,8 +29,10 @@ namespace {
 
 OutputForm formOf(const Invocation& invocation, char separator)
 {
-    return {invocation.shown, invocation.json, separator};
+    return {invocation.shown, invocation.json, separator, invocation.precision};
 }
+
+constexpr std::string_view inexactHint = "--digits 40 rounds it to 40 significant digits";
 
 // An answer, or why there is none: the failure's own text, then what to try.
 struct Answer {
@@ -89,7 +91,13 @@ ExitStatus convert(const Invocation& invocation, const Console& console)
         return result.unit ? ExitFailure : ExitUsage;
     }
     std::string text;
-    appendAnswer(text, *result.edit, formOf(invocation, '\n'), ConvertedValue{value, *result.unit});
+    try {
+        appendAnswer(
+            text, *result.edit, formOf(invocation, '\n'), ConvertedValue{value, *result.unit});
+    } catch (const Failure& inexact) {
+        printProblem(console.err, {inexact.what(), std::string(inexactHint)});
+        return ExitFailure;
+    }
     console.out << text;
     return ExitSuccess;
 }
@@ -182,9 +190,16 @@ ExitStatus convertLines(const Invocation& invocation, const Console& console)
             fail(result.problem);
             continue;
         }
+        const std::size_t before = text.size();
         if (reports && answered)
             text += '\n';
-        appendAnswer(text, *result.edit, form, ConvertedValue{value, *result.unit});
+        try {
+            appendAnswer(text, *result.edit, form, ConvertedValue{value, *result.unit});
+        } catch (const Failure& inexact) {
+            text.resize(before);
+            fail({inexact.what(), std::string(inexactHint)});
+            continue;
+        }
         answered = true;
         if (text.size() >= flushAt) {
             console.out << text;
@@ -252,8 +267,13 @@ ExitStatus measure(const Invocation& invocation, const Console& console)
     }
     std::string text;
     const std::string count = decimalText(total.value_or(0));
-    appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'),
-        MeasuredPaths{paths, invocation.measure, measurer.filesCounted(), omissions});
+    try {
+        appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'),
+            MeasuredPaths{paths, invocation.measure, measurer.filesCounted(), omissions});
+    } catch (const Failure& inexact) {
+        printProblem(console.err, {inexact.what(), std::string(inexactHint)});
+        return ExitFailure;
+    }
     console.out << text;
     return omissions.empty() ? ExitSuccess : ExitFailure;
 }

@@ -4,9 +4,11 @@
 #include "cli/message.h"
 #include "cli/quantity.h"
 #include "cli/unitnames.h"
+#include "core/exactvalue.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace tarvix {
 namespace {
@@ -17,15 +19,17 @@ constexpr std::string_view usage
 
 // The help up to its options, which the option table prints, and after them.
 constexpr std::string_view helpHead
-    = R"(usage: tarvix-cli [--to UNIT[,UNIT...]] [--json] [--] VALUE UNIT
-       tarvix-cli [--to UNIT[,UNIT...]] [--json] -
+    = R"(usage: tarvix-cli [--to UNIT[,UNIT...]] [--json] [--digits N | --exact] [--] VALUE UNIT
+       tarvix-cli [--to UNIT[,UNIT...]] [--json] [--digits N | --exact] -
        tarvix-cli --measure [--links-once | --disk-use] [-x] [--no-progress]
-                  [--to UNIT[,UNIT...]] [--json] [--] PATH...
+                  [--to UNIT[,UNIT...]] [--json] [--digits N | --exact] [--] PATH...
        tarvix-cli --units | --help | --version
 
 Prints the 28-line report of VALUE read in UNIT: what the Tarvix window shows once VALUE is
 typed into UNIT's field. That field keeps VALUE as given; every other one shows the same
-quantity in its own unit. An empty VALUE counts as 0, as in the window.
+quantity in its own unit. An empty VALUE counts as 0, as in the window. The byte count is
+exact; the other units show six significant digits, as the window does, unless --digits or
+--exact asks for more.
 
 UNIT is a unit's name or its report label without the colon, in any letter case (KibiByte,
 cd74, "DVD+R DL", blu-ray), or a symbol: B, KiB, MiB, GiB, TiB, KB or kB, MB, GB, TB, bit,
@@ -70,6 +74,8 @@ enum class Flag : std::uint8_t {
     Measure,
     To,
     Json,
+    Digits,
+    Exact,
     LinksOnce,
     DiskUse,
     OneFileSystem,
@@ -92,6 +98,10 @@ constexpr std::array optionSpellings{
         "print only these units' texts, one a line, in this order"},
     OptionSpelling{"--json", "", Flag::Json, "", false,
         "print one JSON object: the input, \"bytes\" and every unit's text"},
+    OptionSpelling{"--digits", "", Flag::Digits, "N", false,
+        "each value from the byte count, to N significant digits (1 to 40)"},
+    OptionSpelling{"--exact", "", Flag::Exact, "", false,
+        "each value from the byte count, exact; fails where it does not end"},
     OptionSpelling{"--measure", "", Flag::Measure, "", false,
         "measure the PATHs; what cannot be read is named on stderr"},
     OptionSpelling{"--links-once", "", Flag::LinksOnce, "", true,
@@ -141,6 +151,22 @@ bool readUnitList(std::string_view list, std::vector<UID>& units, Problem& probl
     }
 }
 
+// 1 to 40, in decimal digits alone.
+bool readDigits(std::string_view value, Precision& precision, Problem& problem)
+{
+    int digits = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), digits);
+    if (value.empty() || value.front() == '-' || error != std::errc()
+        || end != value.data() + value.size() || digits < 1 || digits > maxSignificantDigits) {
+        problem = {"--digits takes a whole number from 1 to " + std::to_string(maxSignificantDigits)
+                + ", not " + echoed(value),
+            "N is how many significant digits each unit's value shows"};
+        return false;
+    }
+    precision.digits = digits;
+    return true;
+}
+
 bool setCommand(Invocation& invocation, Command command, Problem& problem)
 {
     if (invocation.command != Command::Convert && invocation.command != command) {
@@ -171,8 +197,9 @@ std::string combinationProblem(const Invocation& invocation, std::string_view me
     case Command::Units:
         if (operands != 0)
             return "--units takes no arguments";
-        if (!invocation.shown.empty() || invocation.json)
-            return "--units takes neither --to nor --json";
+        if (!invocation.shown.empty() || invocation.json || invocation.precision.digits != 0
+            || invocation.precision.exact)
+            return "--units takes neither --to, --json, --digits nor --exact";
         break;
     case Command::Measure:
         if (operands == 0)
@@ -287,6 +314,13 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
         case Flag::Json:
             invocation.json = true;
             break;
+        case Flag::Digits:
+            if (!readDigits(value, invocation.precision, problem))
+                return std::nullopt;
+            break;
+        case Flag::Exact:
+            invocation.precision.exact = true;
+            break;
         case Flag::LinksOnce:
         case Flag::DiskUse:
             if (!setMeasure(invocation,
@@ -307,6 +341,11 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
         && invocation.operands.front() == "-")
         invocation.command = Command::ConvertLines;
 
+    if (invocation.precision.exact && invocation.precision.digits != 0) {
+        problem = {"--digits and --exact exclude each other",
+            "--exact gives every digit, or fails where the value does not end"};
+        return std::nullopt;
+    }
     if (std::string text = combinationProblem(invocation, measuring); !text.empty()) {
         problem = {std::move(text), std::string(usage)};
         return std::nullopt;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/message.h"
+#include "cli/output.h"
 #include "core/units.h"
 #include "io/measure.h"
 
@@ -21,6 +22,7 @@ struct Invocation {
     std::vector<std::string_view> operands;
     std::vector<UID> shown; // --to, in the order given; empty: the whole report
     bool json = false;
+    Precision precision; // --digits, --exact
     Measure measure = Measure::Lengths;
     bool oneFileSystem = false;
     bool progress = true;

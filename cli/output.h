@@ -13,11 +13,19 @@
 
 namespace tarvix {
 
+/// How the units' values are written: as the window's fields show them, or from the byte count
+/// to some significant digits, or exact.
+struct Precision {
+    int digits = 0; // 0: as the fields show them
+    bool exact = false;
+};
+
 /// How one answer is written: the report, the texts of some units, or a JSON object.
 struct OutputForm {
     std::span<const UID> shown; // empty: every unit
     bool json = false;
     char separator = '\n'; // between the texts of shown
+    Precision precision;
 };
 
 /// A VALUE read in a UNIT, as a JSON object names its input.
@@ -37,7 +45,8 @@ struct MeasuredPaths {
 
 using AnswerInput = std::variant<ConvertedValue, MeasuredPaths>;
 
-/// Appends the answer for edit, ending in a line feed; a JSON object names input first.
+/// Appends the answer for edit, ending in a line feed; a JSON object names input first. Throws
+/// Failure, having appended nothing, where an exact value asked for does not end.
 void appendAnswer(
     std::string& text, const FieldEdit& edit, const OutputForm& form, const AnswerInput& input);
 

@@ -38,6 +38,7 @@ _tarvix_cli()
         _tarvix_cli_units "${words[0]}" "$cur"
         return
     fi
+    [[ $prev == --digits ]] && return
     $split && return
 
     local i measure=false operands=0 ended=false
@@ -46,7 +47,7 @@ _tarvix_cli()
             case ${words[i]} in
                 --) ended=true && continue ;;
                 --measure) measure=true && continue ;;
-                --to) ((i += 1)) && continue ;;
+                --to | --digits) ((i += 1)) && continue ;;
                 -?*) continue ;;
             esac
         fi
@@ -54,7 +55,7 @@ _tarvix_cli()
     done
 
     if [[ $cur == -* ]] && ! $ended; then
-        COMPREPLY=($(compgen -W '--to --json --measure --links-once --disk-use -x
+        COMPREPLY=($(compgen -W '--to --json --digits --exact --measure --links-once --disk-use -x
             --one-file-system --no-progress --units --help -h
             --version --' -- "$cur"))
     elif $measure; then
