@@ -109,7 +109,7 @@ bool isBlank(char c)
 
 // "1.5 DVD+R DL": the value up to the first blank, the unit after the blanks that follow. Plain
 // loops: a search for any of a few characters costs a library call per character.
-std::pair<std::string_view, std::string_view> valueAndUnit(std::string_view line)
+Quantity valueAndUnit(std::string_view line)
 {
     const char* begin = line.data();
     const char* end = begin + line.size();
@@ -153,13 +153,15 @@ ExitStatus convertLines(const Invocation& invocation, const Console& console)
             break;
         // What came before an error reaches stdout before it, as in the input. With --to or
         // --json the line still has its line of output, so that the answers keep in step with
-        // the input.
+        // the input; with --field it is the line as it came.
         const auto fail = [&](const Problem& problem) {
             written = write();
             printProblem(console.err, problem, "line " + std::to_string(number) + ": ");
             status = ExitFailure;
             if (invocation.json)
                 appendLineError(text, number, problem.text);
+            else if (invocation.field != 0 && read == LineRead::Line)
+                text.append(line).append(1, '\n');
             else if (!reports)
                 text += '\n';
         };
@@ -175,14 +177,24 @@ ExitStatus convertLines(const Invocation& invocation, const Console& console)
                 "a line holds at most " + std::to_string(LineReader::maxLength) + " bytes"});
             continue;
         }
-        auto [value, unitName] = valueAndUnit(line);
+        const std::optional<std::string_view> field
+            = invocation.field == 0 ? std::optional(line) : fieldOf(line, invocation.field);
+        if (!field) {
+            fail({"no field " + std::to_string(invocation.field),
+                "--field counts the fields from 1, blanks apart"});
+            continue;
+        }
+        auto [value, unitName] = invocation.field == 0 ? valueAndUnit(line) : Quantity{*field, {}};
         if (unitName.empty()) {
             if (const std::optional<Quantity> glued = gluedQuantity(value))
                 std::tie(value, unitName) = std::pair(glued->value, glued->unit);
+            else if (invocation.from)
+                unitName = unit(*invocation.from).name;
         }
         if (unitName.empty()) {
             fail({value.empty() ? "missing VALUE and UNIT" : "missing UNIT",
-                "each line holds a VALUE and a UNIT, such as 1.5 GiB"});
+                invocation.field == 0 ? "each line holds a VALUE and a UNIT, such as 1.5 GiB"
+                                      : "--from UNIT gives the unit of a field that has none"});
             continue;
         }
         const Answer result = answer(value, unitName);
@@ -194,7 +206,15 @@ ExitStatus convertLines(const Invocation& invocation, const Console& console)
         if (reports && answered)
             text += '\n';
         try {
-            appendAnswer(text, *result.edit, form, ConvertedValue{value, *result.unit});
+            if (invocation.field != 0) {
+                const auto start = static_cast<std::size_t>(field->data() - line.data());
+                text.append(line.substr(0, start))
+                    .append(unitText(*result.edit, invocation.shown.front(), invocation.precision))
+                    .append(line.substr(start + field->size()))
+                    .append(1, '\n');
+            } else {
+                appendAnswer(text, *result.edit, form, ConvertedValue{value, *result.unit});
+            }
         } catch (const Failure& inexact) {
             text.resize(before);
             fail({inexact.what(), std::string(inexactHint)});

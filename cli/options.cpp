@@ -76,6 +76,8 @@ enum class Flag : std::uint8_t {
     Json,
     Digits,
     Exact,
+    Field,
+    From,
     LinksOnce,
     DiskUse,
     OneFileSystem,
@@ -102,6 +104,10 @@ constexpr std::array optionSpellings{
         "each value from the byte count, to N significant digits (1 to 40)"},
     OptionSpelling{"--exact", "", Flag::Exact, "", false,
         "each value from the byte count, exact; fails where it does not end"},
+    OptionSpelling{"--field", "", Flag::Field, "N", false,
+        "with -, convert field N of each line and keep the rest of it"},
+    OptionSpelling{
+        "--from", "", Flag::From, "UNIT", false, "with -, the unit of a VALUE that has none"},
     OptionSpelling{"--measure", "", Flag::Measure, "", false,
         "measure the PATHs; what cannot be read is named on stderr"},
     OptionSpelling{"--links-once", "", Flag::LinksOnce, "", true,
@@ -167,6 +173,17 @@ bool readDigits(std::string_view value, Precision& precision, Problem& problem)
     return true;
 }
 
+bool readField(std::string_view value, std::size_t& field, Problem& problem)
+{
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), field);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size() || field == 0) {
+        problem = {"--field takes the number of a field, not " + echoed(value),
+            "fields are counted from 1, blanks apart, as in --field 1"};
+        return false;
+    }
+    return true;
+}
+
 bool setCommand(Invocation& invocation, Command command, Problem& problem)
 {
     if (invocation.command != Command::Convert && invocation.command != command) {
@@ -221,6 +238,10 @@ std::string combinationProblem(const Invocation& invocation, std::string_view me
     }
     if (!measuring.empty() && invocation.command != Command::Measure)
         return std::string(measuring) + " applies only to --measure";
+    if ((invocation.field != 0 || invocation.from) && invocation.command != Command::ConvertLines)
+        return invocation.field != 0 ? "--field applies only to -" : "--from applies only to -";
+    if (invocation.field != 0 && (invocation.shown.size() != 1 || invocation.json))
+        return "--field takes one --to UNIT and no --json";
     return {};
 }
 
@@ -320,6 +341,17 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
             break;
         case Flag::Exact:
             invocation.precision.exact = true;
+            break;
+        case Flag::Field:
+            if (!readField(value, invocation.field, problem))
+                return std::nullopt;
+            break;
+        case Flag::From:
+            invocation.from = unitNamed(value);
+            if (!invocation.from) {
+                problem = {"unknown unit " + echoed(value), unknownUnitHint(value)};
+                return std::nullopt;
+            }
             break;
         case Flag::LinksOnce:
         case Flag::DiskUse:

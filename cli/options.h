@@ -23,6 +23,8 @@ struct Invocation {
     std::vector<UID> shown; // --to, in the order given; empty: the whole report
     bool json = false;
     Precision precision; // --digits, --exact
+    std::size_t field = 0; // --field: the blank-separated field of a line that - reads; 0: none
+    std::optional<UID> from; // --from: the unit of a VALUE that - reads without one
     Measure measure = Measure::Lengths;
     bool oneFileSystem = false;
     bool progress = true;

@@ -7,7 +7,6 @@
 #include "io/report.h"
 
 namespace tarvix {
-namespace {
 
 // With a precision, every unit is written from the byte count, the one given included: a value
 // as typed may hold digits that no byte count has.
@@ -25,6 +24,8 @@ std::string unitText(const FieldEdit& edit, UID id, const Precision& precision)
         return roundedText(id, edit.count, precision.digits);
     return fieldTextAfter(edit, id);
 }
+
+namespace {
 
 // As the options name them.
 std::string_view measureName(Measure measure)

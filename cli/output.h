@@ -20,6 +20,10 @@ struct Precision {
     bool exact = false;
 };
 
+/// The text of unit for edit: its field's, or from the byte count to precision. Throws Failure
+/// where an exact value asked for does not end.
+std::string unitText(const FieldEdit& edit, UID unit, const Precision& precision);
+
 /// How one answer is written: the report, the texts of some units, or a JSON object.
 struct OutputForm {
     std::span<const UID> shown; // empty: every unit
