@@ -18,6 +18,8 @@
 #include "io/systemerror.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -283,14 +285,30 @@ std::string_view measureName(Measure measure)
     return "lengths";
 }
 
-std::string jsonMeasureInput(std::span<const std::string> paths, Measure measure,
-    std::uint64_t files, std::span<const Omission> omissions)
+// What one PATH added to the total; the name is one of the paths measured.
+struct PathTotal {
+    std::string_view path;
+    ByteCount bytes;
+};
+
+std::string jsonMeasureInput(std::span<const std::string> paths, std::span<const PathTotal> each,
+    bool eachAsked, Measure measure, std::uint64_t files, std::span<const Omission> omissions)
 {
     std::string members = "\"paths\":[";
-    for (const std::string& path : paths) {
-        if (&path != &paths.front())
-            members += ',';
-        appendJsonString(members, path);
+    if (eachAsked) {
+        for (const PathTotal& one : each) {
+            if (&one != &each.front())
+                members += ',';
+            members += "{\"path\":";
+            appendJsonString(members, one.path);
+            members.append(",\"bytes\":\"").append(decimalText(one.bytes)).append("\"}");
+        }
+    } else {
+        for (const std::string& path : paths) {
+            if (&path != &paths.front())
+                members += ',';
+            appendJsonString(members, path);
+        }
     }
     members.append("],\"measure\":\"")
         .append(measureName(measure))
@@ -309,11 +327,68 @@ std::string jsonMeasureInput(std::span<const std::string> paths, Measure measure
     return members + "]";
 }
 
+// "4096\t./dir": what --to shows of bytes, or the bytes, then the name.
+void appendEachLine(
+    std::string& text, ByteCount bytes, std::string_view name, const Invocation& invocation)
+{
+    const std::string count = decimalText(bytes);
+    const FieldEdit edit = fieldEdit(UID::Byte, count);
+    if (invocation.shown.empty())
+        text.append(count);
+    for (const UID id : invocation.shown) {
+        if (id != invocation.shown.front())
+            text += '\t';
+        text.append(unitText(edit, id, invocation.precision));
+    }
+    text.append(1, '\t').append(name).append(1, '\n');
+}
+
+// NUL-separated paths, as find -print0 writes them, from a file or from stdin ("-").
+std::optional<std::vector<std::string>> listedPaths(
+    std::string_view listName, const Console& console, int& status)
+{
+    std::ifstream file;
+    std::istream* list = &console.in;
+    if (listName != "-") {
+        file.open(std::string(listName), std::ios::binary);
+        if (!file) {
+            printMessage(console.err,
+                "cannot read " + quotedIfUnsafe(listName) + ": " + systemErrorText(errno));
+            return std::nullopt;
+        }
+        list = &file;
+    }
+    std::vector<std::string> paths;
+    std::string path;
+    for (std::size_t number = 1; std::getline(*list, path, '\0'); ++number) {
+        if (path.empty()) {
+            printMessage(console.err,
+                quotedIfUnsafe(listName) + ": name " + std::to_string(number) + " is empty");
+            status = 1;
+            continue;
+        }
+        paths.push_back(std::move(path));
+    }
+    if (list->bad()) {
+        printMessage(console.err, "cannot read " + quotedIfUnsafe(listName));
+        return std::nullopt;
+    }
+    return paths;
+}
+
 // Unlike the window, which leaves them out silently, names what a walk could not read, as du
-// does, and then fails.
+// does, and then fails; a PATH that cannot be read is named and the others are measured.
 int measure(const Invocation& invocation, const Console& console)
 {
-    const std::vector<std::string> paths(invocation.operands.begin(), invocation.operands.end());
+    int status = 0;
+    std::vector<std::string> paths(invocation.operands.begin(), invocation.operands.end());
+    if (invocation.files0From) {
+        std::optional<std::vector<std::string>> listed
+            = listedPaths(*invocation.files0From, console, status);
+        if (!listed)
+            return 1;
+        paths = std::move(*listed);
+    }
     std::vector<Omission> omissions;
     ProgressLine* progress = nullptr; // lives while the walk runs, the only time omissions come
     MeasureOptions options;
@@ -324,13 +399,31 @@ int measure(const Invocation& invocation, const Console& console)
         progress->message(omissionText(omission));
     };
     Measurer measurer(std::move(options));
+    std::vector<PathTotal> each;
+    const Measurer::Step measureOne = [&](const std::string& path) -> std::optional<ByteCount> {
+        try {
+            const std::optional<ByteCount> size = measurer.path(path);
+            if (size)
+                each.push_back({path, *size});
+            return size;
+        } catch (const PathFailure& unreadable) {
+            // Out of handles, no other PATH can be measured either.
+            if (unreadable.error() == EMFILE || unreadable.error() == ENFILE)
+                throw;
+            progress->message(
+                quotedIfUnsafe(unreadable.path()) + ": " + systemErrorText(unreadable.error()));
+            omissions.push_back(
+                {Omission::Kind::Unexaminable, unreadable.path(), unreadable.error()});
+            return ByteCount{0};
+        }
+    };
     std::optional<ByteCount> total;
     std::string failure;
     {
         ProgressLine line(console.err, measurer, console.errIsTerminal && invocation.progress);
         progress = &line;
         try {
-            total = measurer.paths(paths);
+            total = measurer.paths(paths, measureOne);
         } catch (const PathFailure& pathFailure) {
             failure
                 = quotedIfUnsafe(pathFailure.path()) + ": " + systemErrorText(pathFailure.error());
@@ -342,18 +435,28 @@ int measure(const Invocation& invocation, const Console& console)
         printMessage(console.err, failure);
         return 1;
     }
+    // Nothing to report when no PATH could be read: an answer of 0 would pass for a size.
+    if (each.empty() && !paths.empty())
+        return 1;
     std::string text;
     const std::string count = decimalText(total.value_or(0));
     try {
-        appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'),
-            jsonMeasureInput(paths, invocation.measure, measurer.filesCounted(), omissions));
+        if (invocation.each && !invocation.json) {
+            for (const PathTotal& one : each)
+                appendEachLine(text, one.bytes, quotedIfUnsafe(one.path), invocation);
+            appendEachLine(text, total.value_or(0), "total", invocation);
+        } else {
+            appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'),
+                jsonMeasureInput(paths, each, invocation.each, invocation.measure,
+                    measurer.filesCounted(), omissions));
+        }
     } catch (const Failure& inexact) {
         printMessage(console.err, inexact.what());
         printMessage(console.err, inexactHint);
         return 1;
     }
     console.out << text;
-    return omissions.empty() ? 0 : 1;
+    return omissions.empty() ? status : 1;
 }
 
 int run(const Invocation& invocation, const Console& console)

@@ -81,7 +81,9 @@ enum class Flag : std::uint8_t {
     LinksOnce,
     DiskUse,
     OneFileSystem,
-    NoProgress
+    NoProgress,
+    Each,
+    Files0From
 };
 
 struct OptionSpelling {
@@ -118,6 +120,10 @@ constexpr std::array optionSpellings{
         "with --measure, enter no folder on another file system"},
     OptionSpelling{"--no-progress", "", Flag::NoProgress, "", true,
         "with --measure, show no progress line on a terminal"},
+    OptionSpelling{"--each", "", Flag::Each, "", true,
+        "with --measure, a line for each PATH, then the total, as du -sc"},
+    OptionSpelling{"--files0-from", "", Flag::Files0From, "F", true,
+        "with --measure, the PATHs listed in F apart by NULs; - is stdin"},
     OptionSpelling{"--units", "", Flag::Units, "", false,
         "list every unit with its spellings and its size in bytes"},
     OptionSpelling{"--help", "-h", Flag::Help, "", false, "show this help"},
@@ -219,8 +225,10 @@ std::string combinationProblem(const Invocation& invocation, std::string_view me
             return "--units takes neither --to, --json, --digits nor --exact";
         break;
     case Command::Measure:
-        if (operands == 0)
+        if (operands == 0 && !invocation.files0From)
             return "missing PATH";
+        if (operands != 0 && invocation.files0From)
+            return "--files0-from takes the PATHs from F alone";
         break;
     case Command::Convert:
     case Command::ConvertLines:
@@ -366,6 +374,12 @@ std::optional<Invocation> parseArguments(
             break;
         case Flag::NoProgress:
             invocation.progress = false;
+            break;
+        case Flag::Each:
+            invocation.each = true;
+            break;
+        case Flag::Files0From:
+            invocation.files0From = value;
             break;
         }
     }

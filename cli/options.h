@@ -26,6 +26,8 @@ struct Invocation {
     std::optional<UID> from; // --from: the unit of a VALUE that - reads without one
     Measure measure = Measure::Lengths;
     bool oneFileSystem = false;
+    bool each = false; // --each: a line for each PATH before the total
+    std::optional<std::string_view> files0From; // --files0-from: where the PATHs are listed
     bool progress = true;
 };
 

@@ -39,6 +39,10 @@ _tarvix_cli()
         return
     fi
     [[ $prev == --digits || $prev == --field ]] && return
+    if [[ $prev == --files0-from ]]; then
+        _filedir
+        return
+    fi
     $split && return
 
     local i measure=false operands=0 ended=false
@@ -47,7 +51,7 @@ _tarvix_cli()
             case ${words[i]} in
                 --) ended=true && continue ;;
                 --measure) measure=true && continue ;;
-                --to | --digits | --field | --from) ((i += 1)) && continue ;;
+                --to | --digits | --field | --from | --files0-from) ((i += 1)) && continue ;;
                 -?*) continue ;;
             esac
         fi
@@ -56,7 +60,7 @@ _tarvix_cli()
 
     if [[ $cur == -* ]] && ! $ended; then
         COMPREPLY=($(compgen -W '--to --json --digits --exact --field --from --measure --links-once --disk-use -x
-            --one-file-system --no-progress --units --help -h
+            --one-file-system --no-progress --each --files0-from --units --help -h
             --version --' -- "$cur"))
     elif $measure; then
         _filedir
