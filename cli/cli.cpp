@@ -6,6 +6,7 @@
 #include "cli/message.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/planoutput.h"
 #include "cli/progressline.h"
 #include "cli/quantity.h"
 #include "cli/shellquote.h"
@@ -15,6 +16,7 @@
 #include "core/failure.h"
 #include "core/fieldtexts.h"
 #include "io/measure.h"
+#include "io/measuredfiles.h"
 #include "io/systemerror.h"
 
 #include <algorithm>
@@ -288,14 +290,25 @@ int measure(const Invocation& invocation, const Console& console)
         omissions.push_back(omission);
         progress->message(omissionText(omission));
     };
+    // Only a plan needs each file's name and size; the plain walk keeps none.
+    const bool planning = invocation.planning != Planning::None;
+    MeasuredFiles files;
+    if (planning)
+        options.counted = [&](std::string_view folder, std::span<const CountedFile> counted) {
+            files.add(folder, counted);
+        };
     Measurer measurer(std::move(options));
+    const Measurer::Step eachPath = [&](const std::string& path) {
+        files.startPath();
+        return measurer.path(path);
+    };
     std::optional<ByteCount> total;
     std::string failure;
     {
         ProgressLine line(console.err, measurer, console.errIsTerminal && invocation.progress);
         progress = &line;
         try {
-            total = measurer.paths(paths);
+            total = planning ? measurer.paths(paths, eachPath) : measurer.paths(paths);
         } catch (const PathFailure& pathFailure) {
             failure
                 = quotedIfUnsafe(pathFailure.path()) + ": " + systemErrorText(pathFailure.error());
@@ -307,10 +320,25 @@ int measure(const Invocation& invocation, const Console& console)
         printMessage(console.err, failure);
         return 1;
     }
+    const std::string jsonInput = invocation.json
+        ? jsonMeasureInput(paths, invocation.measure, measurer.filesCounted(), omissions)
+        : std::string();
+    if (planning) {
+        files.sortFolders();
+        const PlanForm form{*invocation.capacity, invocation.planning == Planning::Fits,
+            invocation.whole, invocation.nulSeparated, invocation.json};
+        bool placed = false;
+        try {
+            placed = writePlan(console.out, console.err, files, paths, form, jsonInput);
+        } catch (const Failure& overflow) {
+            printMessage(console.err, overflow.what());
+            return 1;
+        }
+        return placed && omissions.empty() ? 0 : 1;
+    }
     std::string text;
     const std::string count = decimalText(total.value_or(0));
-    appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'),
-        jsonMeasureInput(paths, invocation.measure, measurer.filesCounted(), omissions));
+    appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'), jsonInput);
     console.out << text;
     return omissions.empty() ? 0 : 1;
 }

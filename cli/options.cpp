@@ -81,7 +81,12 @@ enum class Flag : std::uint8_t {
     LinksOnce,
     DiskUse,
     OneFileSystem,
-    NoProgress
+    NoProgress,
+    Fits,
+    Plan,
+    Whole,
+    Reserve,
+    NulSeparated,
 };
 
 struct OptionSpelling {
@@ -103,7 +108,66 @@ constexpr std::array optionSpellings{
     OptionSpelling{"--disk-use", "", Flag::DiskUse, false, true},
     OptionSpelling{"--one-file-system", "-x", Flag::OneFileSystem, false, true},
     OptionSpelling{"--no-progress", "", Flag::NoProgress, false, true},
+    OptionSpelling{"--fits", "", Flag::Fits, true, true},
+    OptionSpelling{"--plan", "", Flag::Plan, true, true},
+    OptionSpelling{"--whole", "", Flag::Whole, false, true},
+    OptionSpelling{"--reserve", "", Flag::Reserve, true, true},
+    OptionSpelling{"--null", "-0", Flag::NulSeparated, false, true},
 };
+
+// The options that only --fits and --plan take, as given, and why others do not go with them.
+struct PlanningGiven {
+    std::string_view capacity;
+    std::string_view reserve;
+    std::string_view planOnly; // the first of --whole, --reserve, -0
+};
+
+// Reads the capacity and the reserve once every option is known.
+bool readPlanning(Invocation& invocation, const PlanningGiven& given, UsageProblem& problem)
+{
+    if (invocation.planning == Planning::None) {
+        if (!given.planOnly.empty()) {
+            problem = {std::string(given.planOnly) + " applies only to --fits and --plan",
+                std::string(usage)};
+            return false;
+        }
+        return true;
+    }
+    if (invocation.measure == Measure::DiskUse) {
+        problem = {"--disk-use cannot be planned onto media",
+            "the space a file takes on this disk is not what it takes on a medium; leave "
+            "--disk-use out to plan by length, rounded to the medium's sectors"};
+        return false;
+    }
+    if (!invocation.shown.empty()) {
+        problem = {"--to does not go with --fits or --plan", "leave --to out"};
+        return false;
+    }
+    if (invocation.nulSeparated && (invocation.planning != Planning::Plan || invocation.json)) {
+        problem = {"-0 goes only with --plan, without --json", std::string(usage)};
+        return false;
+    }
+    CapacityProblem wrong;
+    invocation.capacity = readCapacity(given.capacity, wrong);
+    if (invocation.capacity && !given.reserve.empty()) {
+        const std::optional<ByteCount> reserve
+            = given.reserve == "0" ? ByteCount{0} : readQuantity(given.reserve, wrong);
+        if (!reserve)
+            invocation.capacity.reset();
+        else
+            invocation.capacity->medium.reserve = *reserve;
+    }
+    if (!invocation.capacity) {
+        problem = {std::move(wrong.text), std::move(wrong.hint)};
+        return false;
+    }
+    if (invocation.capacity->medium.reserve >= invocation.capacity->medium.capacity) {
+        problem = {"the reserve leaves no room on " + invocation.capacity->name,
+            "give a --reserve smaller than the capacity"};
+        return false;
+    }
+    return true;
+}
 
 // "KiB,DVD+R DL" gives both units; nothing and a problem for a name that is no unit.
 bool readUnitList(std::string_view list, std::vector<UID>& units, UsageProblem& problem)
@@ -197,6 +261,7 @@ std::optional<Invocation> parseArguments(
     Invocation invocation;
     bool optionsEnded = false;
     std::string_view measuring;
+    PlanningGiven planningGiven;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
@@ -263,6 +328,30 @@ std::optional<Invocation> parseArguments(
         case Flag::NoProgress:
             invocation.progress = false;
             break;
+        case Flag::Fits:
+        case Flag::Plan: {
+            const Planning planning
+                = spelling->flag == Flag::Fits ? Planning::Fits : Planning::Plan;
+            if (invocation.planning != Planning::None && invocation.planning != planning) {
+                problem
+                    = {"--fits and --plan exclude each other", "--plan tells whether it fits too"};
+                return std::nullopt;
+            }
+            invocation.planning = planning;
+            planningGiven.capacity = value;
+            break;
+        }
+        case Flag::Whole:
+        case Flag::Reserve:
+        case Flag::NulSeparated:
+            if (planningGiven.planOnly.empty())
+                planningGiven.planOnly = arg;
+            invocation.whole = invocation.whole || spelling->flag == Flag::Whole;
+            invocation.nulSeparated
+                = invocation.nulSeparated || spelling->flag == Flag::NulSeparated;
+            if (spelling->flag == Flag::Reserve)
+                planningGiven.reserve = value;
+            break;
         }
     }
     // A lone "-" is standard input, as in most filters.
@@ -274,6 +363,8 @@ std::optional<Invocation> parseArguments(
         problem = {std::move(text), std::string(usage)};
         return std::nullopt;
     }
+    if (!readPlanning(invocation, planningGiven, problem))
+        return std::nullopt;
     return invocation;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "cli/capacity.h"
 #include "core/units.h"
 #include "io/measure.h"
 
@@ -14,6 +15,13 @@ namespace tarvix {
 
 enum class Command : std::uint8_t { Convert, ConvertLines, Measure, Units, Help, Version };
 
+/// What --measure does with the files it counted besides adding them up.
+enum class Planning : std::uint8_t {
+    None,
+    Fits, // --fits: whether they go on one medium
+    Plan, // --plan: which goes on which medium
+};
+
 /// What the command line asks for.
 struct Invocation {
     Command command = Command::Convert;
@@ -23,6 +31,10 @@ struct Invocation {
     Measure measure = Measure::Lengths;
     bool oneFileSystem = false;
     bool progress = true;
+    Planning planning = Planning::None;
+    std::optional<Capacity> capacity; // of --fits or --plan, with --reserve's
+    bool whole = false;
+    bool nulSeparated = false;
 };
 
 /// A command line that cannot be run: what is wrong, and what to try.
