@@ -20,6 +20,8 @@ constexpr std::string_view help
        tarvix-cli [--to UNIT[,UNIT...]] [--json] -
        tarvix-cli --measure [--links-once | --disk-use] [-x] [--no-progress]
                   [--to UNIT[,UNIT...]] [--json] [--] PATH...
+       tarvix-cli --measure (--fits | --plan) CAPACITY [--whole] [--reserve SIZE]
+                  [--links-once] [-x] [--no-progress] [--json | -0] [--] PATH...
        tarvix-cli --units | --help | --version
 
 Prints the 28-line report of VALUE read in UNIT: what the Tarvix window shows once VALUE is
@@ -53,6 +55,16 @@ opened. The size is one of three measures, each the same number as a command giv
                  du -s -c -D -B1 PATH... | tail -n 1
 With -x, find takes -xdev and du takes -x.
 
+With --fits or --plan, the measured files are spread over as few media of CAPACITY as
+first-fit decreasing finds, each file whole on one: a disc (DVD+R, bd, cd80, Floppy, any
+unit whose size is a medium) or a size limit ("25 MB", 4GiB). On a disc each file takes whole
+sectors (2048 bytes, 512 on the floppy) and each medium keeps a reserve for its own file
+system: 1 MiB on a disc, 16896 bytes on the floppy; a size limit counts exact lengths and
+reserves nothing. A file larger than one medium is named on stderr; the rest is planned.
+  tarvix-cli --measure photos --fits DVD+R      fits: 78.3% of one DVD+R
+  tarvix-cli --measure photos --plan bd         each medium's fullness and files
+  tarvix-cli --measure a b c --plan "25 MB" --whole -0 | ...   NUL-separated lists
+
 Options:
   --to UNIT[,UNIT...]      print only these units' texts, one a line, in this order
   --json                   print one JSON object: the input, "bytes" and every unit's text
@@ -61,14 +73,22 @@ Options:
   --disk-use               with --measure, count the space on disk, as du does
   -x, --one-file-system    with --measure, enter no folder on another file system
   --no-progress            with --measure, show no progress line on a terminal
+  --fits CAPACITY          with --measure, say whether the files fit on one medium:
+                           exit 0 when they do, 1 when not
+  --plan CAPACITY          with --measure, list each medium's files, one a line
+  --whole                  with --fits or --plan, keep each PATH on one medium
+  --reserve SIZE           with --fits or --plan, keep SIZE free on each medium instead
+  -0, --null               with --plan, print each medium's paths NUL-terminated, with an
+                           empty one after each medium, for xargs -0
   --units                  list every unit with its spellings and its size in bytes
   -h, --help               show this help
   --version                show the version
   --                       end the options, so that VALUE may begin with "-"
 
 Exit status: 0 on success; 1 when UNIT cannot read VALUE, a line of - cannot be read, a PATH
-or something below one cannot be read, or the output cannot be written; 2 on a usage error,
-an unknown UNIT included.
+or something below one cannot be read, the files do not fit (--fits) or one is larger than
+a medium (--plan), or the output cannot be written; 2 on a usage error, an unknown UNIT or
+CAPACITY included.
 )";
 
 enum class Flag : std::uint8_t {

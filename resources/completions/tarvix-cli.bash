@@ -38,6 +38,13 @@ _tarvix_cli()
         _tarvix_cli_units "${words[0]}" "$cur"
         return
     fi
+    # A disc, or a size such as "25 MB" that the user types.
+    if [[ $prev == --fits || $prev == --plan ]]; then
+        COMPREPLY=($(compgen -W 'CD74 CD80 DVD+R DVD-R DVDPDL DVDMDL DVD-RAM DVDRAMDL bd
+            bd-dl Floppy HD-DVD HDDVDDL HD-DVD-RAM' -- "$cur"))
+        return
+    fi
+    [[ $prev == --reserve ]] && return
     $split && return
 
     local i measure=false operands=0 ended=false
@@ -46,7 +53,7 @@ _tarvix_cli()
             case ${words[i]} in
                 --) ended=true && continue ;;
                 --measure) measure=true && continue ;;
-                --to) ((i += 1)) && continue ;;
+                --to | --fits | --plan | --reserve) ((i += 1)) && continue ;;
                 -?*) continue ;;
             esac
         fi
@@ -55,7 +62,8 @@ _tarvix_cli()
 
     if [[ $cur == -* ]] && ! $ended; then
         COMPREPLY=($(compgen -W '--to --json --measure --links-once --disk-use -x
-            --one-file-system --no-progress --units --help -h
+            --one-file-system --no-progress --fits --plan --whole --reserve -0 --null
+            --units --help -h
             --version --' -- "$cur"))
     elif $measure; then
         _filedir
