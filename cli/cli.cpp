@@ -31,8 +31,10 @@ namespace {
 
 OutputForm formOf(const Invocation& invocation, char separator)
 {
-    return {invocation.shown, invocation.json, separator};
+    return {invocation.shown, invocation.json, separator, invocation.precision};
 }
+
+constexpr std::string_view inexactHint = "--digits 40 rounds it to 40 significant digits";
 
 std::string jsonConvertInput(std::string_view value, UID unitRead)
 {
@@ -103,8 +105,14 @@ int convert(const Invocation& invocation, const Console& console)
         return result.unit ? 1 : 2;
     }
     std::string text;
-    appendAnswer(
-        text, *result.edit, formOf(invocation, '\n'), jsonConvertInput(value, *result.unit));
+    try {
+        appendAnswer(
+            text, *result.edit, formOf(invocation, '\n'), jsonConvertInput(value, *result.unit));
+    } catch (const Failure& inexact) {
+        printMessage(console.err, inexact.what());
+        printMessage(console.err, inexactHint);
+        return 1;
+    }
     console.out << text;
     return 0;
 }
@@ -200,10 +208,17 @@ int convertLines(const Invocation& invocation, const Console& console)
             fail(result.problem, result.hint);
             continue;
         }
+        const std::size_t before = text.size();
         if (reports && answered)
             text += '\n';
-        appendAnswer(text, *result.edit, form,
-            invocation.json ? jsonConvertInput(value, *result.unit) : std::string());
+        try {
+            appendAnswer(text, *result.edit, form,
+                invocation.json ? jsonConvertInput(value, *result.unit) : std::string());
+        } catch (const Failure& inexact) {
+            text.resize(before);
+            fail(inexact.what(), inexactHint);
+            continue;
+        }
         answered = true;
         if (text.size() >= flushAt) {
             console.out << text;
@@ -338,7 +353,13 @@ int measure(const Invocation& invocation, const Console& console)
     }
     std::string text;
     const std::string count = decimalText(total.value_or(0));
-    appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'), jsonInput);
+    try {
+        appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'), jsonInput);
+    } catch (const Failure& inexact) {
+        printMessage(console.err, inexact.what());
+        printMessage(console.err, inexactHint);
+        return 1;
+    }
     console.out << text;
     return omissions.empty() ? 0 : 1;
 }

@@ -4,9 +4,11 @@
 #include "cli/message.h"
 #include "cli/quantity.h"
 #include "cli/unitnames.h"
+#include "core/exactvalue.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace tarvix {
 namespace {
@@ -15,18 +17,21 @@ constexpr std::string_view usage
     = "usage: tarvix-cli [OPTION]... VALUE UNIT | - | --measure PATH...; tarvix-cli --help for "
       "more";
 
-constexpr std::string_view help
-    = R"(usage: tarvix-cli [--to UNIT[,UNIT...]] [--json] [--] VALUE UNIT
-       tarvix-cli [--to UNIT[,UNIT...]] [--json] -
+// The help up to its options, which the option table prints, and after them.
+constexpr std::string_view helpHead
+    = R"(usage: tarvix-cli [--to UNIT[,UNIT...]] [--json] [--digits N | --exact] [--] VALUE UNIT
+       tarvix-cli [--to UNIT[,UNIT...]] [--json] [--digits N | --exact] -
        tarvix-cli --measure [--links-once | --disk-use] [-x] [--no-progress]
-                  [--to UNIT[,UNIT...]] [--json] [--] PATH...
+                  [--to UNIT[,UNIT...]] [--json] [--digits N | --exact] [--] PATH...
        tarvix-cli --measure (--fits | --plan) CAPACITY [--whole] [--reserve SIZE]
                   [--links-once] [-x] [--no-progress] [--json | -0] [--] PATH...
        tarvix-cli --units | --help | --version
 
 Prints the 28-line report of VALUE read in UNIT: what the Tarvix window shows once VALUE is
 typed into UNIT's field. That field keeps VALUE as given; every other one shows the same
-quantity in its own unit. An empty VALUE counts as 0, as in the window.
+quantity in its own unit. An empty VALUE counts as 0, as in the window. The byte count is
+exact; the other units show six significant digits, as the window does, unless --digits or
+--exact asks for more.
 
 UNIT is a unit's name or its report label without the colon, in any letter case (KibiByte,
 cd74, "DVD+R DL", blu-ray), or a symbol: B, KiB, MiB, GiB, TiB, KB or kB, MB, GB, TB, bit,
@@ -66,25 +71,9 @@ reserves nothing. A file larger than one medium is named on stderr; the rest is 
   tarvix-cli --measure a b c --plan "25 MB" --whole -0 | ...   NUL-separated lists
 
 Options:
-  --to UNIT[,UNIT...]      print only these units' texts, one a line, in this order
-  --json                   print one JSON object: the input, "bytes" and every unit's text
-  --measure                measure the PATHs; what cannot be read is named on stderr
-  --links-once             with --measure, count a file of several names once
-  --disk-use               with --measure, count the space on disk, as du does
-  -x, --one-file-system    with --measure, enter no folder on another file system
-  --no-progress            with --measure, show no progress line on a terminal
-  --fits CAPACITY          with --measure, say whether the files fit on one medium:
-                           exit 0 when they do, 1 when not
-  --plan CAPACITY          with --measure, list each medium's files, one a line
-  --whole                  with --fits or --plan, keep each PATH on one medium
-  --reserve SIZE           with --fits or --plan, keep SIZE free on each medium instead
-  -0, --null               with --plan, print each medium's paths NUL-terminated, with an
-                           empty one after each medium, for xargs -0
-  --units                  list every unit with its spellings and its size in bytes
-  -h, --help               show this help
-  --version                show the version
-  --                       end the options, so that VALUE may begin with "-"
+)";
 
+constexpr std::string_view helpTail = R"(
 Exit status: 0 on success; 1 when UNIT cannot read VALUE, a line of - cannot be read, a PATH
 or something below one cannot be read, the files do not fit (--fits) or one is larger than
 a medium (--plan), or the output cannot be written; 2 on a usage error, an unknown UNIT or
@@ -98,6 +87,8 @@ enum class Flag : std::uint8_t {
     Measure,
     To,
     Json,
+    Digits,
+    Exact,
     LinksOnce,
     DiskUse,
     OneFileSystem,
@@ -113,27 +104,57 @@ struct OptionSpelling {
     std::string_view longName;
     std::string_view shortName; // empty where there is none
     Flag flag;
-    bool takesValue;
+    std::string_view value; // what the option takes, as --help names it; empty: nothing
     bool measuring; // only with --measure
+    std::string_view description; // the option's line in --help
 };
 
+// In the order of --help. A new option also takes its lines in the manual page and the three
+// completion scripts: CliOptions.EverySpellingIsDocumentedAndNoOther fails until it has them.
 constexpr std::array optionSpellings{
-    OptionSpelling{"--help", "-h", Flag::Help, false, false},
-    OptionSpelling{"--version", "", Flag::Version, false, false},
-    OptionSpelling{"--units", "", Flag::Units, false, false},
-    OptionSpelling{"--measure", "", Flag::Measure, false, false},
-    OptionSpelling{"--to", "", Flag::To, true, false},
-    OptionSpelling{"--json", "", Flag::Json, false, false},
-    OptionSpelling{"--links-once", "", Flag::LinksOnce, false, true},
-    OptionSpelling{"--disk-use", "", Flag::DiskUse, false, true},
-    OptionSpelling{"--one-file-system", "-x", Flag::OneFileSystem, false, true},
-    OptionSpelling{"--no-progress", "", Flag::NoProgress, false, true},
-    OptionSpelling{"--fits", "", Flag::Fits, true, true},
-    OptionSpelling{"--plan", "", Flag::Plan, true, true},
-    OptionSpelling{"--whole", "", Flag::Whole, false, true},
-    OptionSpelling{"--reserve", "", Flag::Reserve, true, true},
-    OptionSpelling{"--null", "-0", Flag::NulSeparated, false, true},
+    OptionSpelling{"--to", "", Flag::To, "UNIT[,UNIT...]", false,
+        "print only these units' texts, one a line, in this order"},
+    OptionSpelling{"--json", "", Flag::Json, "", false,
+        "print one JSON object: the input, \"bytes\" and every unit's text"},
+    OptionSpelling{"--digits", "", Flag::Digits, "N", false,
+        "each value from the byte count, to N significant digits (1 to 40)"},
+    OptionSpelling{"--exact", "", Flag::Exact, "", false,
+        "each value from the byte count, exact; fails where it does not end"},
+    OptionSpelling{"--measure", "", Flag::Measure, "", false,
+        "measure the PATHs; what cannot be read is named on stderr"},
+    OptionSpelling{"--links-once", "", Flag::LinksOnce, "", true,
+        "with --measure, count a file of several names once"},
+    OptionSpelling{"--disk-use", "", Flag::DiskUse, "", true,
+        "with --measure, count the space on disk, as du does"},
+    OptionSpelling{"--one-file-system", "-x", Flag::OneFileSystem, "", true,
+        "with --measure, enter no folder on another file system"},
+    OptionSpelling{"--no-progress", "", Flag::NoProgress, "", true,
+        "with --measure, show no progress line on a terminal"},
+    OptionSpelling{"--fits", "", Flag::Fits, "CAPACITY", true,
+        "with --measure, exit 0 when the files fit on one medium"},
+    OptionSpelling{"--plan", "", Flag::Plan, "CAPACITY", true,
+        "with --measure, list each medium's files, one a line"},
+    OptionSpelling{"--whole", "", Flag::Whole, "", true,
+        "with --fits or --plan, keep each PATH on one medium"},
+    OptionSpelling{"--reserve", "", Flag::Reserve, "SIZE", true,
+        "with --fits or --plan, keep SIZE free on each medium"},
+    OptionSpelling{"--null", "-0", Flag::NulSeparated, "", true,
+        "with --plan, NUL after each path, and after each medium"},
+    OptionSpelling{"--units", "", Flag::Units, "", false,
+        "list every unit with its spellings and its size in bytes"},
+    OptionSpelling{"--help", "-h", Flag::Help, "", false, "show this help"},
+    OptionSpelling{"--version", "", Flag::Version, "", false, "show the version"},
 };
+
+// "  -x, --one-file-system    with --measure, ...": the spellings in a column of their own.
+std::string optionLine(std::string_view spellings, std::string_view description)
+{
+    constexpr std::size_t column = 25;
+    std::string line = "  ";
+    line.append(spellings);
+    line.append(line.size() < column + 2 ? column + 2 - line.size() : 1, ' ');
+    return line.append(description).append("\n");
+}
 
 // The options that only --fits and --plan take, as given, and why others do not go with them.
 struct PlanningGiven {
@@ -161,6 +182,11 @@ bool readPlanning(Invocation& invocation, const PlanningGiven& given, UsageProbl
     }
     if (!invocation.shown.empty()) {
         problem = {"--to does not go with --fits or --plan", "leave --to out"};
+        return false;
+    }
+    if (invocation.precision.digits != 0 || invocation.precision.exact) {
+        problem = {"--digits and --exact do not go with --fits or --plan",
+            "a plan shows bytes and percentages, in no unit"};
         return false;
     }
     if (invocation.nulSeparated && (invocation.planning != Planning::Plan || invocation.json)) {
@@ -212,6 +238,22 @@ bool readUnitList(std::string_view list, std::vector<UID>& units, UsageProblem& 
     }
 }
 
+// 1 to 40, in decimal digits alone.
+bool readDigits(std::string_view value, Precision& precision, UsageProblem& problem)
+{
+    int digits = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), digits);
+    if (value.empty() || value.front() == '-' || error != std::errc()
+        || end != value.data() + value.size() || digits < 1 || digits > maxSignificantDigits) {
+        problem = {"--digits takes a whole number from 1 to " + std::to_string(maxSignificantDigits)
+                + ", not " + echoed(value),
+            "N is how many significant digits each unit's value shows"};
+        return false;
+    }
+    precision.digits = digits;
+    return true;
+}
+
 bool setCommand(Invocation& invocation, Command command, UsageProblem& problem)
 {
     if (invocation.command != Command::Convert && invocation.command != command) {
@@ -242,8 +284,9 @@ std::string combinationProblem(const Invocation& invocation, std::string_view me
     case Command::Units:
         if (operands != 0)
             return "--units takes no arguments";
-        if (!invocation.shown.empty() || invocation.json)
-            return "--units takes neither --to nor --json";
+        if (!invocation.shown.empty() || invocation.json || invocation.precision.digits != 0
+            || invocation.precision.exact)
+            return "--units takes neither --to, --json, --digits nor --exact";
         break;
     case Command::Measure:
         if (operands == 0)
@@ -272,7 +315,32 @@ std::string combinationProblem(const Invocation& invocation, std::string_view me
 
 std::string_view helpText()
 {
-    return help;
+    static const std::string text = [] {
+        std::string help(helpHead);
+        for (const OptionSpelling& o : optionSpellings) {
+            std::string spellings;
+            if (!o.shortName.empty())
+                spellings.append(o.shortName).append(", ");
+            spellings.append(o.longName);
+            if (!o.value.empty())
+                spellings.append(" ").append(o.value);
+            help += optionLine(spellings, o.description);
+        }
+        help += optionLine("--", "end the options, so that VALUE may begin with \"-\"");
+        return help.append(helpTail);
+    }();
+    return text;
+}
+
+std::vector<std::string_view> optionNames()
+{
+    std::vector<std::string_view> names;
+    for (const OptionSpelling& o : optionSpellings) {
+        if (!o.shortName.empty())
+            names.push_back(o.shortName);
+        names.push_back(o.longName);
+    }
+    return names;
 }
 
 std::optional<Invocation> parseArguments(
@@ -297,14 +365,14 @@ std::optional<Invocation> parseArguments(
             = std::find_if(optionSpellings.begin(), optionSpellings.end(), [&](const auto& o) {
                   return name == o.longName || (!o.shortName.empty() && arg == o.shortName);
               });
-        if (spelling == optionSpellings.end() || (name != arg && !spelling->takesValue)) {
+        if (spelling == optionSpellings.end() || (name != arg && !!spelling->value.empty())) {
             problem = {"unknown option " + echoed(arg), std::string(usage)};
             return std::nullopt;
         }
         std::string_view value;
-        if (spelling->takesValue && name != arg) {
+        if (!spelling->value.empty() && name != arg) {
             value = arg.substr(name.size() + 1);
-        } else if (spelling->takesValue) {
+        } else if (!spelling->value.empty()) {
             if (++i == args.size()) {
                 problem = {std::string(name) + " needs a value", std::string(usage)};
                 return std::nullopt;
@@ -334,6 +402,13 @@ std::optional<Invocation> parseArguments(
             break;
         case Flag::Json:
             invocation.json = true;
+            break;
+        case Flag::Digits:
+            if (!readDigits(value, invocation.precision, problem))
+                return std::nullopt;
+            break;
+        case Flag::Exact:
+            invocation.precision.exact = true;
             break;
         case Flag::LinksOnce:
         case Flag::DiskUse:
@@ -379,6 +454,11 @@ std::optional<Invocation> parseArguments(
         && invocation.operands.front() == "-")
         invocation.command = Command::ConvertLines;
 
+    if (invocation.precision.exact && invocation.precision.digits != 0) {
+        problem = {"--digits and --exact exclude each other",
+            "--exact gives every digit, or fails where the value does not end"};
+        return std::nullopt;
+    }
     if (std::string text = combinationProblem(invocation, measuring); !text.empty()) {
         problem = {std::move(text), std::string(usage)};
         return std::nullopt;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/capacity.h"
+#include "cli/output.h"
 #include "core/units.h"
 #include "io/measure.h"
 
@@ -28,6 +29,7 @@ struct Invocation {
     std::vector<std::string_view> operands;
     std::vector<UID> shown; // --to, in the order given; empty: the whole report
     bool json = false;
+    Precision precision; // --digits, --exact
     Measure measure = Measure::Lengths;
     bool oneFileSystem = false;
     bool progress = true;
@@ -50,5 +52,9 @@ std::optional<Invocation> parseArguments(
 
 /// Usage lines and options, as --help prints them.
 std::string_view helpText();
+
+/// Every spelling of every option ("-x", "--one-file-system"), as the parser reads them; "--",
+/// which ends them, is none.
+std::vector<std::string_view> optionNames();
 
 } // namespace tarvix

@@ -2,13 +2,32 @@
 #include "output.h"
 
 #include "cli/json.h"
+#include "core/exactvalue.h"
+#include "core/failure.h"
 #include "io/report.h"
 
 namespace tarvix {
 namespace {
 
-void appendJson(
-    std::string& text, const FieldEdit& edit, std::span<const UID> shown, std::string_view input)
+// With a precision, every unit is written from the byte count, the one given included: a value
+// as typed may hold digits that no byte count has.
+std::string unitText(const FieldEdit& edit, UID id, const Precision& precision)
+{
+    if (precision.exact) {
+        if (std::optional<std::string> exact = exactText(id, edit.count))
+            return std::move(*exact);
+        throw Failure("the value of " + decimalText(edit.count)
+            + (edit.count == 1 ? " byte" : " bytes") + " in " + std::string(unit(id).name)
+            + " has no exact decimal of " + std::to_string(maxSignificantDigits)
+            + " significant digits or fewer");
+    }
+    if (precision.digits > 0)
+        return roundedText(id, edit.count, precision.digits);
+    return fieldTextAfter(edit, id);
+}
+
+void appendJson(std::string& text, const FieldEdit& edit, std::span<const UID> shown,
+    const Precision& precision, std::string_view input)
 {
     text.append("{").append(input).append(input.empty() ? "" : ",");
     text.append("\"bytes\":\"").append(decimalText(edit.count)).append("\",\"units\":{");
@@ -18,7 +37,7 @@ void appendJson(
             text += ',';
         appendJsonString(text, unit(id).name);
         text += ':';
-        appendJsonString(text, fieldTextAfter(edit, id));
+        appendJsonString(text, unitText(edit, id, precision));
     }
     text.append("}}\n");
 }
@@ -35,17 +54,26 @@ void appendLineError(std::string& text, std::size_t line, std::string_view error
 void appendAnswer(
     std::string& text, const FieldEdit& edit, const OutputForm& form, std::string_view jsonInput)
 {
-    if (form.json) {
-        appendJson(text, edit, form.shown, jsonInput);
-    } else if (form.shown.empty()) {
-        text.append(reportText(fieldTextsAfter(edit))).append("\n");
-    } else {
-        for (const UID id : form.shown) {
-            if (id != form.shown.front())
-                text += form.separator;
-            text.append(fieldTextAfter(edit, id));
+    const std::size_t before = text.size();
+    try {
+        if (form.json) {
+            appendJson(text, edit, form.shown, form.precision, jsonInput);
+        } else if (form.shown.empty()) {
+            FieldTexts texts;
+            for (const Unit& u : catalogue)
+                texts[indexOf(u.id)] = unitText(edit, u.id, form.precision);
+            text.append(reportText(texts)).append("\n");
+        } else {
+            for (const UID id : form.shown) {
+                if (id != form.shown.front())
+                    text += form.separator;
+                text.append(unitText(edit, id, form.precision));
+            }
+            text += '\n';
         }
-        text += '\n';
+    } catch (const Failure&) {
+        text.resize(before);
+        throw;
     }
 }
 

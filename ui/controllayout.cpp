@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The window's settings and its controls (72 for the 28 units), at fixed places.
+// The window's settings and its controls, at fixed places.
 #include "ui/commandlabel.h"
 #include "ui/fieldfont.h"
 #include "ui/fixedwindowsize.h"

@@ -40,11 +40,11 @@ _tarvix_cli()
     fi
     # A disc, or a size such as "25 MB" that the user types.
     if [[ $prev == --fits || $prev == --plan ]]; then
-        COMPREPLY=($(compgen -W 'CD74 CD80 DVD+R DVD-R DVDPDL DVDMDL DVD-RAM DVDRAMDL bd
-            bd-dl Floppy HD-DVD HDDVDDL HD-DVD-RAM' -- "$cur"))
+        COMPREPLY=($(compgen -W "CD74 CD80 DVD+R DVD-R DVDPDL DVDMDL DVD-RAM DVDRAMDL bd bd-dl
+            Floppy HD-DVD HDDVDDL HD-DVD-RAM" -- "$cur"))
         return
     fi
-    [[ $prev == --reserve ]] && return
+    [[ $prev == --digits || $prev == --reserve ]] && return
     $split && return
 
     local i measure=false operands=0 ended=false
@@ -53,7 +53,7 @@ _tarvix_cli()
             case ${words[i]} in
                 --) ended=true && continue ;;
                 --measure) measure=true && continue ;;
-                --to | --fits | --plan | --reserve) ((i += 1)) && continue ;;
+                --to | --digits | --fits | --plan | --reserve) ((i += 1)) && continue ;;
                 -?*) continue ;;
             esac
         fi
@@ -61,7 +61,7 @@ _tarvix_cli()
     done
 
     if [[ $cur == -* ]] && ! $ended; then
-        COMPREPLY=($(compgen -W '--to --json --measure --links-once --disk-use -x
+        COMPREPLY=($(compgen -W '--to --json --digits --exact --measure --links-once --disk-use -x
             --one-file-system --no-progress --fits --plan --whole --reserve -0 --null
             --units --help -h
             --version --' -- "$cur"))

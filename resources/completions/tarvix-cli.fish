@@ -26,7 +26,7 @@ function __tarvix_cli_wants_unit
     for word in $words
         if test $skip -eq 1
             set skip 0
-        else if contains -- $word --to --fits --plan --reserve
+        else if contains -- "$word" --to --digits --fits --plan --reserve
             set skip 1
         else if test "$word" = --measure
             return 1
@@ -44,6 +44,8 @@ set -g __tarvix_cli_media CD74 CD80 DVD+R DVD-R DVDPDL DVDMDL DVD-RAM DVDRAMDL b
 complete -c tarvix-cli -f
 complete -c tarvix-cli -l to -x -a '(__tarvix_cli_units)' -d "print only these units' texts"
 complete -c tarvix-cli -l json -d 'print one JSON object'
+complete -c tarvix-cli -l digits -x -d 'write each value to N significant digits'
+complete -c tarvix-cli -l exact -d 'write each value exactly'
 complete -c tarvix-cli -l measure -d 'measure the PATHs'
 complete -c tarvix-cli -l links-once -d 'count a file of several names once'
 complete -c tarvix-cli -l disk-use -d 'count the space on disk, as du does'

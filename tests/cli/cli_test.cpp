@@ -47,6 +47,16 @@ TEST(Cli, TheEditedFieldShowsTheValueAsGiven)
     EXPECT_NE(result.out.find("\nKibiBytes:  1464.84\n"), std::string::npos) << result.out;
 }
 
+TEST(Cli, TheReportTakesTheDigitsToo)
+{
+    const Outcome result = runCliWith({"1", "TiB", "--digits", "20"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("\nKiloBytes:  1099511627.776\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nDVD+R:      233.92008031008616603\n"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(linesIn(result.out), test::publishedUnits.size());
+}
+
 TEST(Cli, AnEmptyValueIsZeroAsInTheWindow)
 {
     const Outcome result = runCliWith({"", "KiB"});
@@ -110,6 +120,49 @@ const CliCase runs[] = {
         2},
     {"ToEmptyValue", {"1", "KiB", "--to="}, "", "",
         "tarvix-cli: unknown unit \ntarvix-cli: " + unitsHint + "\n", 2},
+
+    // --digits and --exact: every unit from the byte count, the given one included
+    {"DigitsToUnits", {"2.5", "GB", "--to", "KiB,GB,B,bit", "--digits", "12"}, "",
+        "2441406.25\n2.5\n2500000000\n20000000000\n", "", 0},
+    {"DigitsWriteTheGivenUnitFromTheByteCount", {"--digits=5", "2.5e3", "KB", "--to", "KB"}, "",
+        "2500\n", "", 0},
+    {"DigitsWriteNoDigitBeyondTheByteCount", {"0.0001", "KiB", "--to", "KiB", "--digits", "5"}, "",
+        "0\n", "", 0},
+    {"ExactToUnits", {"1", "TiB", "--to", "KB,KiBit,MiB", "--exact"}, "",
+        "1099511627.776\n8589934592\n1048576\n", "", 0},
+    {"ExactAsJson", {"1", "B", "--json", "--to", "TiB", "--exact"}, "",
+        "{\"value\":\"1\",\"unit\":\"Byte\",\"bytes\":\"1\",\"units\":{\"TebiByte\":"
+        "\"0.0000000000009094947017729282379150390625\"}}\n",
+        "", 0},
+    {"ExactThatDoesNotEnd", {"1", "B", "--to", "KiB,CD74", "--exact"}, "", "",
+        "tarvix-cli: the value of 1 byte in CD74 has no exact decimal of 40 significant digits or "
+        "fewer\ntarvix-cli: --digits 40 rounds it to 40 significant digits\n",
+        1},
+    {"LinesToDigits", {"-", "--to", "KiB,B", "--digits", "20"}, "2.5 GB\n1 B\n",
+        "2441406.25\t2500000000\n0.0009765625\t1\n", "", 0},
+    {"ALineWithoutAnExactValue", {"-", "--to", "CD74", "--exact"}, "340992000 B\n1 B\n2 B\n",
+        "0.5\n\n\n",
+        "tarvix-cli: line 2: the value of 1 byte in CD74 has no exact decimal of 40 significant "
+        "digits or fewer\ntarvix-cli: --digits 40 rounds it to 40 significant digits\n"
+        "tarvix-cli: line 3: the value of 2 bytes in CD74 has no exact decimal of 40 significant "
+        "digits or fewer\ntarvix-cli: --digits 40 rounds it to 40 significant digits\n",
+        1},
+    {"DigitsBeyondForty", {"1", "B", "--digits", "41"}, "", "",
+        "tarvix-cli: --digits takes a whole number from 1 to 40, not 41\n"
+        "tarvix-cli: N is how many significant digits each unit's value shows\n",
+        2},
+    {"DigitsOfNone", {"1", "B", "--digits=0"}, "", "",
+        "tarvix-cli: --digits takes a whole number from 1 to 40, not 0\n"
+        "tarvix-cli: N is how many significant digits each unit's value shows\n",
+        2},
+    {"DigitsNotANumber", {"1", "B", "--digits", "12x"}, "", "",
+        "tarvix-cli: --digits takes a whole number from 1 to 40, not 12x\n"
+        "tarvix-cli: N is how many significant digits each unit's value shows\n",
+        2},
+    {"DigitsAndExact", {"1", "B", "--digits", "3", "--exact"}, "", "",
+        "tarvix-cli: --digits and --exact exclude each other\n"
+        "tarvix-cli: --exact gives every digit, or fails where the value does not end\n",
+        2},
 
     // the units people write
     {"SymbolsOfBytesAndBits", {"1", "KiB", "--to", "kB,KB,Kibit,MIBIT,bit,B"}, "", "",
@@ -254,7 +307,9 @@ const CliCase runs[] = {
     {"UnitsWithArguments", {"--units", "KiB"}, "", "",
         "tarvix-cli: --units takes no arguments\n" + usageHint, 2},
     {"UnitsAsJson", {"--units", "--json"}, "", "",
-        "tarvix-cli: --units takes neither --to nor --json\n" + usageHint, 2},
+        "tarvix-cli: --units takes neither --to, --json, --digits nor --exact\n" + usageHint, 2},
+    {"UnitsWithDigits", {"--units", "--digits", "3"}, "", "",
+        "tarvix-cli: --units takes neither --to, --json, --digits nor --exact\n" + usageHint, 2},
     {"MeasureWithoutPath", {"--measure", "-x"}, "", "", "tarvix-cli: missing PATH\n" + usageHint,
         2},
     {"MeasureAndUnits", {"--measure", "--units"}, "", "",
@@ -470,8 +525,9 @@ TEST(Cli, HelpAndVersionGoToStdout)
         const Outcome help = runCliWith(args);
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.err, "");
-        EXPECT_EQ(
-            help.out.rfind("usage: tarvix-cli [--to UNIT[,UNIT...]] [--json] [--] VALUE UNIT\n", 0),
+        EXPECT_EQ(help.out.rfind("usage: tarvix-cli [--to UNIT[,UNIT...]] [--json] [--digits N | "
+                                 "--exact] [--] VALUE UNIT\n",
+                      0),
             0u)
             << help.out;
         EXPECT_NE(help.out.find("--units"), std::string::npos);
