@@ -74,7 +74,7 @@ std::optional<Quantity> quantityOf(std::string_view text)
 
 } // namespace
 
-std::optional<ByteCount> readQuantity(std::string_view text, CapacityProblem& problem)
+std::optional<ByteCount> readQuantity(std::string_view text, Problem& problem)
 {
     const std::optional<Quantity> quantity = quantityOf(text);
     if (!quantity) {
@@ -95,7 +95,7 @@ std::optional<ByteCount> readQuantity(std::string_view text, CapacityProblem& pr
     }
 }
 
-std::optional<Capacity> readCapacity(std::string_view text, CapacityProblem& problem)
+std::optional<Capacity> readCapacity(std::string_view text, Problem& problem)
 {
     if (const std::optional<UID> disc = discNamed(text))
         return Capacity{*discOf(*disc), discName(*disc), true};

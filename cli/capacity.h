@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "cli/message.h"
 #include "core/medium.h"
 
 #include <optional>
@@ -16,18 +17,12 @@ struct Capacity {
     bool disc = false; // a unit whose size is one medium, not a size limit
 };
 
-/// Why a CAPACITY or a --reserve cannot be read, and what to try.
-struct CapacityProblem {
-    std::string text;
-    std::string hint;
-};
-
 /// A unit whose size is one medium ("DVD+R", "bd", "cd80") or a quantity ("25 MB", "4GiB"),
 /// read as VALUE UNIT is; nothing and the problem when text is neither, or is 0 bytes.
-std::optional<Capacity> readCapacity(std::string_view text, CapacityProblem& problem);
+std::optional<Capacity> readCapacity(std::string_view text, Problem& problem);
 
 /// A quantity, as readCapacity reads one; nothing and the problem when it cannot be read.
-std::optional<ByteCount> readQuantity(std::string_view text, CapacityProblem& problem);
+std::optional<ByteCount> readQuantity(std::string_view text, Problem& problem);
 
 /// bytes, short: "5.2 GB", "737.3 MB", "512 bytes".
 std::string roughSize(ByteCount bytes);

@@ -50,8 +50,9 @@ std::string tooLargeText(std::string_view path, ByteCount taken, const PlanForm&
 } // namespace
 
 bool writePlan(std::ostream& out, std::ostream& err, const MeasuredFiles& files,
-    std::span<const std::string> paths, const PlanForm& form, std::string_view jsonInput)
+    const MeasuredPaths& measured, const PlanForm& form)
 {
+    const std::span<const std::string> paths = measured.paths;
     // Written as it is made, so that a plan of many files never lies in memory twice.
     std::string text;
     const auto spill = [&] {
@@ -90,8 +91,9 @@ bool writePlan(std::ostream& out, std::ostream& err, const MeasuredFiles& files,
     const std::size_t count = plan.media.size();
 
     if (form.json) {
-        text.append("{").append(jsonInput).append(jsonInput.empty() ? "" : ",");
-        text.append("\"capacity\":{\"name\":");
+        text += '{';
+        appendJsonInput(text, measured);
+        text.append(",\"capacity\":{\"name\":");
         appendJsonString(text, form.capacity.name);
         text.append(",\"bytes\":\"")
             .append(decimalText(medium.capacity))

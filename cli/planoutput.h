@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/capacity.h"
+#include "cli/output.h"
 
 #include <iosfwd>
 #include <span>
@@ -22,10 +23,10 @@ struct PlanForm {
 };
 
 /// Spreads files, or with form.whole the given paths, over media and writes the answer to
-/// out; names each that is larger than one medium on err. jsonInput holds the members that
-/// describe the measure, written first in a JSON object. Returns whether everything has a
+/// out; names each that is larger than one medium on err. A JSON object names the measure
+/// first. Returns whether everything has a
 /// place, and with fitsOnly whether it is all on one medium.
 bool writePlan(std::ostream& out, std::ostream& err, const MeasuredFiles& files,
-    std::span<const std::string> paths, const PlanForm& form, std::string_view jsonInput);
+    const MeasuredPaths& measured, const PlanForm& form);
 
 } // namespace tarvix

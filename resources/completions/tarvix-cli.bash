@@ -34,7 +34,7 @@ _tarvix_cli()
     local cur prev words cword split
     _init_completion -s || return
 
-    if [[ $prev == --to ]]; then
+    if [[ $prev == --to || $prev == --from ]]; then
         _tarvix_cli_units "${words[0]}" "$cur"
         return
     fi
@@ -44,7 +44,7 @@ _tarvix_cli()
             Floppy HD-DVD HDDVDDL HD-DVD-RAM" -- "$cur"))
         return
     fi
-    [[ $prev == --digits || $prev == --reserve ]] && return
+    [[ $prev == --digits || $prev == --field || $prev == --reserve ]] && return
     $split && return
 
     local i measure=false operands=0 ended=false
@@ -53,7 +53,8 @@ _tarvix_cli()
             case ${words[i]} in
                 --) ended=true && continue ;;
                 --measure) measure=true && continue ;;
-                --to | --digits | --fits | --plan | --reserve) ((i += 1)) && continue ;;
+                --to | --digits | --field | --from | --fits | --plan | --reserve)
+                    ((i += 1)) && continue ;;
                 -?*) continue ;;
             esac
         fi
@@ -61,7 +62,7 @@ _tarvix_cli()
     done
 
     if [[ $cur == -* ]] && ! $ended; then
-        COMPREPLY=($(compgen -W '--to --json --digits --exact --measure --links-once --disk-use -x
+        COMPREPLY=($(compgen -W '--to --json --digits --exact --field --from --measure --links-once --disk-use -x
             --one-file-system --no-progress --fits --plan --whole --reserve -0 --null
             --units --help -h
             --version --' -- "$cur"))
