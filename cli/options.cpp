@@ -76,6 +76,8 @@ enum class Flag : std::uint8_t {
     Json,
     Digits,
     Exact,
+    Field,
+    From,
     LinksOnce,
     DiskUse,
     OneFileSystem,
@@ -102,6 +104,10 @@ constexpr std::array optionSpellings{
         "each value from the byte count, to N significant digits (1 to 40)"},
     OptionSpelling{"--exact", "", Flag::Exact, "", false,
         "each value from the byte count, exact; fails where it does not end"},
+    OptionSpelling{"--field", "", Flag::Field, "N", false,
+        "with -, convert field N of each line and keep the rest of it"},
+    OptionSpelling{
+        "--from", "", Flag::From, "UNIT", false, "with -, the unit of a VALUE that has none"},
     OptionSpelling{"--measure", "", Flag::Measure, "", false,
         "measure the PATHs; what cannot be read is named on stderr"},
     OptionSpelling{"--links-once", "", Flag::LinksOnce, "", true,
@@ -129,7 +135,7 @@ std::string optionLine(std::string_view spellings, std::string_view description)
 }
 
 // "KiB,DVD+R DL" gives both units; nothing and a problem for a name that is no unit.
-bool readUnitList(std::string_view list, std::vector<UID>& units, UsageProblem& problem)
+bool readUnitList(std::string_view list, std::vector<UID>& units, Problem& problem)
 {
     for (std::size_t start = 0;;) {
         const std::size_t comma = std::min(list.find(',', start), list.size());
@@ -152,7 +158,7 @@ bool readUnitList(std::string_view list, std::vector<UID>& units, UsageProblem& 
 }
 
 // 1 to 40, in decimal digits alone.
-bool readDigits(std::string_view value, Precision& precision, UsageProblem& problem)
+bool readDigits(std::string_view value, Precision& precision, Problem& problem)
 {
     int digits = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), digits);
@@ -167,7 +173,18 @@ bool readDigits(std::string_view value, Precision& precision, UsageProblem& prob
     return true;
 }
 
-bool setCommand(Invocation& invocation, Command command, UsageProblem& problem)
+bool readField(std::string_view value, std::size_t& field, Problem& problem)
+{
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), field);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size() || field == 0) {
+        problem = {"--field takes the number of a field, not " + echoed(value),
+            "fields are counted from 1, blanks apart, as in --field 1"};
+        return false;
+    }
+    return true;
+}
+
+bool setCommand(Invocation& invocation, Command command, Problem& problem)
 {
     if (invocation.command != Command::Convert && invocation.command != command) {
         problem = {"--units and --measure exclude each other", std::string(usage)};
@@ -177,7 +194,7 @@ bool setCommand(Invocation& invocation, Command command, UsageProblem& problem)
     return true;
 }
 
-bool setMeasure(Invocation& invocation, Measure measure, UsageProblem& problem)
+bool setMeasure(Invocation& invocation, Measure measure, Problem& problem)
 {
     if (invocation.measure != Measure::Lengths && invocation.measure != measure) {
         problem = {"--links-once and --disk-use exclude each other",
@@ -221,6 +238,10 @@ std::string combinationProblem(const Invocation& invocation, std::string_view me
     }
     if (!measuring.empty() && invocation.command != Command::Measure)
         return std::string(measuring) + " applies only to --measure";
+    if ((invocation.field != 0 || invocation.from) && invocation.command != Command::ConvertLines)
+        return invocation.field != 0 ? "--field applies only to -" : "--from applies only to -";
+    if (invocation.field != 0 && (invocation.shown.size() != 1 || invocation.json))
+        return "--field takes one --to UNIT and no --json";
     return {};
 }
 
@@ -256,8 +277,7 @@ std::vector<std::string_view> optionNames()
     return names;
 }
 
-std::optional<Invocation> parseArguments(
-    std::span<const std::string_view> args, UsageProblem& problem)
+std::optional<Invocation> parseArguments(std::span<const std::string_view> args, Problem& problem)
 {
     Invocation invocation;
     bool optionsEnded = false;
@@ -321,6 +341,17 @@ std::optional<Invocation> parseArguments(
             break;
         case Flag::Exact:
             invocation.precision.exact = true;
+            break;
+        case Flag::Field:
+            if (!readField(value, invocation.field, problem))
+                return std::nullopt;
+            break;
+        case Flag::From:
+            invocation.from = unitNamed(value);
+            if (!invocation.from) {
+                problem = {"unknown unit " + echoed(value), unknownUnitHint(value)};
+                return std::nullopt;
+            }
             break;
         case Flag::LinksOnce:
         case Flag::DiskUse:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "cli/message.h"
 #include "cli/output.h"
 #include "core/units.h"
 #include "io/measure.h"
@@ -22,21 +23,16 @@ struct Invocation {
     std::vector<UID> shown; // --to, in the order given; empty: the whole report
     bool json = false;
     Precision precision; // --digits, --exact
+    std::size_t field = 0; // --field: the blank-separated field of a line that - reads; 0: none
+    std::optional<UID> from; // --from: the unit of a VALUE that - reads without one
     Measure measure = Measure::Lengths;
     bool oneFileSystem = false;
     bool progress = true;
 };
 
-/// A command line that cannot be run: what is wrong, and what to try.
-struct UsageProblem {
-    std::string text;
-    std::string hint;
-};
-
 /// Options may stand anywhere up to "--"; --help and --version answer at once, whatever
 /// follows.
-std::optional<Invocation> parseArguments(
-    std::span<const std::string_view> args, UsageProblem& problem);
+std::optional<Invocation> parseArguments(std::span<const std::string_view> args, Problem& problem);
 
 /// Usage lines and options, as --help prints them.
 std::string_view helpText();

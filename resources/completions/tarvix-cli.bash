@@ -34,11 +34,11 @@ _tarvix_cli()
     local cur prev words cword split
     _init_completion -s || return
 
-    if [[ $prev == --to ]]; then
+    if [[ $prev == --to || $prev == --from ]]; then
         _tarvix_cli_units "${words[0]}" "$cur"
         return
     fi
-    [[ $prev == --digits ]] && return
+    [[ $prev == --digits || $prev == --field ]] && return
     $split && return
 
     local i measure=false operands=0 ended=false
@@ -47,7 +47,7 @@ _tarvix_cli()
             case ${words[i]} in
                 --) ended=true && continue ;;
                 --measure) measure=true && continue ;;
-                --to | --digits) ((i += 1)) && continue ;;
+                --to | --digits | --field | --from) ((i += 1)) && continue ;;
                 -?*) continue ;;
             esac
         fi
@@ -55,7 +55,7 @@ _tarvix_cli()
     done
 
     if [[ $cur == -* ]] && ! $ended; then
-        COMPREPLY=($(compgen -W '--to --json --digits --exact --measure --links-once --disk-use -x
+        COMPREPLY=($(compgen -W '--to --json --digits --exact --field --from --measure --links-once --disk-use -x
             --one-file-system --no-progress --units --help -h
             --version --' -- "$cur"))
     elif $measure; then

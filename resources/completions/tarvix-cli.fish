@@ -26,7 +26,7 @@ function __tarvix_cli_wants_unit
     for word in $words
         if test $skip -eq 1
             set skip 0
-        else if contains -- "$word" --to --digits
+        else if contains -- "$word" --to --digits --field --from
             set skip 1
         else if test "$word" = --measure
             return 1
@@ -42,6 +42,8 @@ complete -c tarvix-cli -l to -x -a '(__tarvix_cli_units)' -d "print only these u
 complete -c tarvix-cli -l json -d 'print one JSON object'
 complete -c tarvix-cli -l digits -x -d 'write each value to N significant digits'
 complete -c tarvix-cli -l exact -d 'write each value exactly'
+complete -c tarvix-cli -l field -x -d 'convert this field of each line of -'
+complete -c tarvix-cli -l from -x -a '(__tarvix_cli_units)' -d 'the unit of a VALUE of - that has none'
 complete -c tarvix-cli -l measure -d 'measure the PATHs'
 complete -c tarvix-cli -l links-once -d 'count a file of several names once'
 complete -c tarvix-cli -l disk-use -d 'count the space on disk, as du does'

@@ -308,6 +308,22 @@ const CliCase runs[] = {
         "tarvix-cli: --units takes no arguments\n" + usageHint, 2},
     {"UnitsAsJson", {"--units", "--json"}, "", "",
         "tarvix-cli: --units takes neither --to, --json, --digits nor --exact\n" + usageHint, 2},
+    {"FieldWithoutDash", {"1", "KiB", "--field", "1"}, "", "",
+        "tarvix-cli: --field applies only to -\n" + usageHint, 2},
+    {"FromWithoutDash", {"--from", "KiB", "1", "B"}, "", "",
+        "tarvix-cli: --from applies only to -\n" + usageHint, 2},
+    {"FieldWithTwoUnits", {"-", "--field", "1", "--to", "B,KiB"}, "", "",
+        "tarvix-cli: --field takes one --to UNIT and no --json\n" + usageHint, 2},
+    {"FieldWithoutTo", {"-", "--field", "1"}, "", "",
+        "tarvix-cli: --field takes one --to UNIT and no --json\n" + usageHint, 2},
+    {"FieldZero", {"-", "--field", "0", "--to", "B"}, "", "",
+        "tarvix-cli: --field takes the number of a field, not 0\n"
+        "tarvix-cli: fields are counted from 1, blanks apart, as in --field 1\n",
+        2},
+    {"FromAnUnknownUnit", {"-", "--from", "K"}, "", "",
+        "tarvix-cli: unknown unit K\ntarvix-cli: did you mean KiB (KibiByte) or KB (KiloByte)? "
+            + unitsHint + "\n",
+        2},
     {"UnitsWithDigits", {"--units", "--digits", "3"}, "", "",
         "tarvix-cli: --units takes neither --to, --json, --digits nor --exact\n" + usageHint, 2},
     {"MeasureWithoutPath", {"--measure", "-x"}, "", "", "tarvix-cli: missing PATH\n" + usageHint,
@@ -372,6 +388,27 @@ const CliCase runs[] = {
         "tarvix-cli: did you mean KiB (KibiByte) or KB (KiloByte)? "
             + unitsHint + "\n",
         1},
+    {"FieldOfEachLineKeepsTheRest", {"-", "--field", "1", "--from", "B", "--to", "KiB"},
+        "4096\t./a dir\n  1536 b\r\n1MiB c\n", "4\t./a dir\n  1.5 b\r\n1024 c\n", "", 0},
+    {"FieldAfterOthers", {"-", "--field=2", "--to", "MB", "--digits", "3"},
+        "x 4.7GB y\nx 1234567B\n", "x 4700 y\nx 1.23\n", "", 0},
+    {"FieldThatCannotBeReadKeepsItsLine", {"-", "--field", "2", "--to", "B"},
+        "total 12K\nnone\nx 1.5B\nx 2KiB\n", "total 12K\nnone\nx 1.5B\nx 2048\n",
+        "tarvix-cli: line 1: unknown unit K\n"
+        "tarvix-cli: did you mean KiB (KibiByte) or KB (KiloByte)? "
+            + unitsHint
+            + "\n"
+              "tarvix-cli: line 2: no field 2\n"
+              "tarvix-cli: --field counts the fields from 1, blanks apart\n"
+              "tarvix-cli: line 3: conversion 1.5\n"
+              "tarvix-cli: Byte takes whole numbers; try a fractional unit such as KiB\n",
+        1},
+    {"FieldWithoutAUnit", {"-", "--field", "1", "--to", "B"}, "12\n", "12\n",
+        "tarvix-cli: line 1: missing UNIT\n"
+        "tarvix-cli: --from UNIT gives the unit of a field that has none\n",
+        1},
+    {"FromForLinesWithoutAUnit", {"-", "--from", "KiB", "--to", "B"}, "1\n2 MiB\n3GB\n",
+        "1024\n2097152\n3000000000\n", "", 0},
     {"DashAfterDoubleDashIsStillInput", {"--to", "B", "--", "-"}, "9 B\n", "9\n", "", 0},
 };
 
