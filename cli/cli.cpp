@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "cli.h"
 
-#include "cli/json.h"
+#include "cli/exitstatus.h"
 #include "cli/linereader.h"
 #include "cli/message.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/planoutput.h"
 #include "cli/progressline.h"
 #include "cli/quantity.h"
 #include "cli/shellquote.h"
@@ -15,6 +16,7 @@
 #include "core/failure.h"
 #include "core/fieldtexts.h"
 #include "io/measure.h"
+#include "io/measuredfiles.h"
 #include "io/systemerror.h"
 
 #include <algorithm>
@@ -36,21 +38,11 @@ OutputForm formOf(const Invocation& invocation, char separator)
 
 constexpr std::string_view inexactHint = "--digits 40 rounds it to 40 significant digits";
 
-std::string jsonConvertInput(std::string_view value, UID unitRead)
-{
-    std::string members = "\"value\":";
-    appendJsonString(members, value);
-    members += ",\"unit\":";
-    appendJsonString(members, unit(unitRead).name);
-    return members;
-}
-
-// An answer, or the two lines of why there is none: the failure's own text, then what to try.
+// An answer, or why there is none: the failure's own text, then what to try.
 struct Answer {
     std::optional<UID> unit;
     std::optional<FieldEdit> edit;
-    std::string problem;
-    std::string hint;
+    Problem problem;
 };
 
 // The failure's text with the value in it as every message shows what the user typed. what()
@@ -78,20 +70,19 @@ Answer answer(std::string_view value, std::string_view unitName)
     Answer result;
     result.unit = unitNamed(unitName);
     if (!result.unit) {
-        result.problem = "unknown unit " + echoed(unitName);
-        result.hint = unknownUnitHint(unitName);
+        result.problem = {"unknown unit " + echoed(unitName), unknownUnitHint(unitName)};
         return result;
     }
     try {
         result.edit = fieldEdit(*result.unit, value);
     } catch (const Failure& failure) {
-        result.problem = conversionProblem(*result.unit, value, failure);
-        result.hint = conversionHint(*result.unit, value, failure.what());
+        result.problem = {conversionProblem(*result.unit, value, failure),
+            conversionHint(*result.unit, value, failure.what())};
     }
     return result;
 }
 
-int convert(const Invocation& invocation, const Console& console)
+ExitStatus convert(const Invocation& invocation, const Console& console)
 {
     // One operand is a VALUE with its UNIT glued on, as the options have seen.
     const Quantity given = invocation.operands.size() == 2
@@ -100,21 +91,19 @@ int convert(const Invocation& invocation, const Console& console)
     const std::string_view value = given.value;
     const Answer result = answer(value, given.unit);
     if (!result.edit) {
-        printMessage(console.err, result.problem);
-        printMessage(console.err, result.hint);
-        return result.unit ? 1 : 2;
+        printProblem(console.err, result.problem);
+        return result.unit ? ExitFailure : ExitUsage;
     }
     std::string text;
     try {
         appendAnswer(
-            text, *result.edit, formOf(invocation, '\n'), jsonConvertInput(value, *result.unit));
+            text, *result.edit, formOf(invocation, '\n'), ConvertedValue{value, *result.unit});
     } catch (const Failure& inexact) {
-        printMessage(console.err, inexact.what());
-        printMessage(console.err, inexactHint);
-        return 1;
+        printProblem(console.err, {inexact.what(), std::string(inexactHint)});
+        return ExitFailure;
     }
     console.out << text;
-    return 0;
+    return ExitSuccess;
 }
 
 bool isBlank(char c)
@@ -144,7 +133,7 @@ Quantity valueAndUnit(std::string_view line)
 
 // Answers stdin's lines in order; a line that cannot be answered is named and the rest go on.
 // Stops at the first write that fails: the output has gone, and the input may never end.
-int convertLines(const Invocation& invocation, const Console& console)
+ExitStatus convertLines(const Invocation& invocation, const Console& console)
 {
     constexpr std::size_t flushAt = 1 << 16;
     const OutputForm form = formOf(invocation, '\t');
@@ -159,7 +148,7 @@ int convertLines(const Invocation& invocation, const Console& console)
     // filter between programs that wait for its answers.
     bool written = true;
     LineReader lines(console.in, [&] { written = written && write(); });
-    int status = 0;
+    ExitStatus status = ExitSuccess;
     bool answered = false;
     std::string_view line;
     for (std::size_t number = 1; written; ++number) {
@@ -169,15 +158,12 @@ int convertLines(const Invocation& invocation, const Console& console)
         // What came before an error reaches stdout before it, as in the input. With --to or
         // --json the line still has its line of output, so that the answers keep in step with
         // the input; with --field it is the line as it came.
-        const auto fail = [&](std::string_view problem, std::string_view hint) {
+        const auto fail = [&](const Problem& problem) {
             written = write();
-            printMessage(
-                console.err, "line " + std::to_string(number) + ": " + std::string(problem));
-            if (!hint.empty())
-                printMessage(console.err, hint);
-            status = 1;
+            printProblem(console.err, problem, "line " + std::to_string(number) + ": ");
+            status = ExitFailure;
             if (invocation.json)
-                appendLineError(text, number, problem);
+                appendLineError(text, number, problem.text);
             else if (invocation.field != 0 && read == LineRead::Line)
                 text.append(line).append(1, '\n');
             else if (!reports)
@@ -187,19 +173,19 @@ int convertLines(const Invocation& invocation, const Console& console)
             written = write();
             printMessage(
                 console.err, "cannot read standard input: " + systemErrorText(lines.error()));
-            status = 1;
+            status = ExitFailure;
             break;
         }
         if (read == LineRead::TooLong) {
-            fail("too long",
-                "a line holds at most " + std::to_string(LineReader::maxLength) + " bytes");
+            fail({"too long",
+                "a line holds at most " + std::to_string(LineReader::maxLength) + " bytes"});
             continue;
         }
         const std::optional<std::string_view> field
             = invocation.field == 0 ? std::optional(line) : fieldOf(line, invocation.field);
         if (!field) {
-            fail("no field " + std::to_string(invocation.field),
-                "--field counts the fields from 1, blanks apart");
+            fail({"no field " + std::to_string(invocation.field),
+                "--field counts the fields from 1, blanks apart"});
             continue;
         }
         auto [value, unitName] = invocation.field == 0 ? valueAndUnit(line) : Quantity{*field, {}};
@@ -210,14 +196,14 @@ int convertLines(const Invocation& invocation, const Console& console)
                 unitName = unit(*invocation.from).name;
         }
         if (unitName.empty()) {
-            fail(value.empty() ? "missing VALUE and UNIT" : "missing UNIT",
+            fail({value.empty() ? "missing VALUE and UNIT" : "missing UNIT",
                 invocation.field == 0 ? "each line holds a VALUE and a UNIT, such as 1.5 GiB"
-                                      : "--from UNIT gives the unit of a field that has none");
+                                      : "--from UNIT gives the unit of a field that has none"});
             continue;
         }
         const Answer result = answer(value, unitName);
         if (!result.edit) {
-            fail(result.problem, result.hint);
+            fail(result.problem);
             continue;
         }
         const std::size_t before = text.size();
@@ -231,12 +217,11 @@ int convertLines(const Invocation& invocation, const Console& console)
                     .append(line.substr(start + field->size()))
                     .append(1, '\n');
             } else {
-                appendAnswer(text, *result.edit, form,
-                    invocation.json ? jsonConvertInput(value, *result.unit) : std::string());
+                appendAnswer(text, *result.edit, form, ConvertedValue{value, *result.unit});
             }
         } catch (const Failure& inexact) {
             text.resize(before);
-            fail(inexact.what(), inexactHint);
+            fail({inexact.what(), std::string(inexactHint)});
             continue;
         }
         answered = true;
@@ -271,62 +256,6 @@ std::string omissionText(const Omission& omission)
         + omissionReason(omission);
 }
 
-// As the options name them.
-std::string_view measureName(Measure measure)
-{
-    switch (measure) {
-    case Measure::LinksOnce:
-        return "links-once";
-    case Measure::DiskUse:
-        return "disk-use";
-    case Measure::Lengths:
-        break;
-    }
-    return "lengths";
-}
-
-// What one PATH added to the total; the name is one of the paths measured.
-struct PathTotal {
-    std::string_view path;
-    ByteCount bytes;
-};
-
-std::string jsonMeasureInput(std::span<const std::string> paths, std::span<const PathTotal> each,
-    bool eachAsked, Measure measure, std::uint64_t files, std::span<const Omission> omissions)
-{
-    std::string members = "\"paths\":[";
-    if (eachAsked) {
-        for (const PathTotal& one : each) {
-            if (&one != &each.front())
-                members += ',';
-            members += "{\"path\":";
-            appendJsonString(members, one.path);
-            members.append(",\"bytes\":\"").append(decimalText(one.bytes)).append("\"}");
-        }
-    } else {
-        for (const std::string& path : paths) {
-            if (&path != &paths.front())
-                members += ',';
-            appendJsonString(members, path);
-        }
-    }
-    members.append("],\"measure\":\"")
-        .append(measureName(measure))
-        .append("\",\"files\":")
-        .append(std::to_string(files))
-        .append(",\"omitted\":[");
-    for (const Omission& omission : omissions) {
-        if (&omission != &omissions.front())
-            members += ',';
-        members += "{\"path\":";
-        appendJsonString(members, omission.path);
-        members += ",\"error\":";
-        appendJsonString(members, omissionReason(omission));
-        members += '}';
-    }
-    return members + "]";
-}
-
 // "4096\t./dir": what --to shows of bytes, or the bytes, then the name.
 void appendEachLine(
     std::string& text, ByteCount bytes, std::string_view name, const Invocation& invocation)
@@ -345,7 +274,7 @@ void appendEachLine(
 
 // NUL-separated paths, as find -print0 writes them, from a file or from stdin ("-").
 std::optional<std::vector<std::string>> listedPaths(
-    std::string_view listName, const Console& console, int& status)
+    std::string_view listName, const Console& console, ExitStatus& status)
 {
     std::ifstream file;
     std::istream* list = &console.in;
@@ -364,7 +293,7 @@ std::optional<std::vector<std::string>> listedPaths(
         if (path.empty()) {
             printMessage(console.err,
                 quotedIfUnsafe(listName) + ": name " + std::to_string(number) + " is empty");
-            status = 1;
+            status = ExitFailure;
             continue;
         }
         paths.push_back(std::move(path));
@@ -378,15 +307,15 @@ std::optional<std::vector<std::string>> listedPaths(
 
 // Unlike the window, which leaves them out silently, names what a walk could not read, as du
 // does, and then fails; a PATH that cannot be read is named and the others are measured.
-int measure(const Invocation& invocation, const Console& console)
+ExitStatus measure(const Invocation& invocation, const Console& console)
 {
-    int status = 0;
+    ExitStatus status = ExitSuccess;
     std::vector<std::string> paths(invocation.operands.begin(), invocation.operands.end());
     if (invocation.files0From) {
         std::optional<std::vector<std::string>> listed
             = listedPaths(*invocation.files0From, console, status);
         if (!listed)
-            return 1;
+            return ExitFailure;
         paths = std::move(*listed);
     }
     std::vector<Omission> omissions;
@@ -398,9 +327,18 @@ int measure(const Invocation& invocation, const Console& console)
         omissions.push_back(omission);
         progress->message(omissionText(omission));
     };
+    // Only a plan needs each file's name and size; the plain walk keeps none.
+    const bool planning = invocation.planning != Planning::None;
+    MeasuredFiles files;
+    if (planning)
+        options.counted = [&](std::string_view folder, std::span<const CountedFile> counted) {
+            files.add(folder, counted);
+        };
     Measurer measurer(std::move(options));
     std::vector<PathTotal> each;
-    const Measurer::Step measureOne = [&](const std::string& path) -> std::optional<ByteCount> {
+    const Measurer::Step eachPath = [&](const std::string& path) -> std::optional<ByteCount> {
+        if (planning)
+            files.startPath();
         try {
             const std::optional<ByteCount> size = measurer.path(path);
             if (size)
@@ -423,7 +361,7 @@ int measure(const Invocation& invocation, const Console& console)
         ProgressLine line(console.err, measurer, console.errIsTerminal && invocation.progress);
         progress = &line;
         try {
-            total = measurer.paths(paths, measureOne);
+            total = measurer.paths(paths, eachPath);
         } catch (const PathFailure& pathFailure) {
             failure
                 = quotedIfUnsafe(pathFailure.path()) + ": " + systemErrorText(pathFailure.error());
@@ -433,11 +371,26 @@ int measure(const Invocation& invocation, const Console& console)
     }
     if (!failure.empty()) {
         printMessage(console.err, failure);
-        return 1;
+        return ExitFailure;
     }
     // Nothing to report when no PATH could be read: an answer of 0 would pass for a size.
     if (each.empty() && !paths.empty())
-        return 1;
+        return ExitFailure;
+    const MeasuredPaths measured{paths, invocation.measure, measurer.filesCounted(), omissions,
+        invocation.each ? std::optional(std::span<const PathTotal>(each)) : std::nullopt};
+    if (planning) {
+        files.sortFolders();
+        const PlanForm form{*invocation.capacity, invocation.planning == Planning::Fits,
+            invocation.whole, invocation.nulSeparated, invocation.json};
+        bool placed = false;
+        try {
+            placed = writePlan(console.out, console.err, files, measured, form);
+        } catch (const Failure& overflow) {
+            printMessage(console.err, overflow.what());
+            return ExitFailure;
+        }
+        return placed && omissions.empty() ? ExitSuccess : ExitFailure;
+    }
     std::string text;
     const std::string count = decimalText(total.value_or(0));
     try {
@@ -446,20 +399,17 @@ int measure(const Invocation& invocation, const Console& console)
                 appendEachLine(text, one.bytes, quotedIfUnsafe(one.path), invocation);
             appendEachLine(text, total.value_or(0), "total", invocation);
         } else {
-            appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'),
-                jsonMeasureInput(paths, each, invocation.each, invocation.measure,
-                    measurer.filesCounted(), omissions));
+            appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'), measured);
         }
     } catch (const Failure& inexact) {
-        printMessage(console.err, inexact.what());
-        printMessage(console.err, inexactHint);
-        return 1;
+        printProblem(console.err, {inexact.what(), std::string(inexactHint)});
+        return ExitFailure;
     }
     console.out << text;
-    return omissions.empty() ? status : 1;
+    return omissions.empty() ? status : ExitFailure;
 }
 
-int run(const Invocation& invocation, const Console& console)
+ExitStatus run(const Invocation& invocation, const Console& console)
 {
     switch (invocation.command) {
     case Command::Convert:
@@ -470,33 +420,32 @@ int run(const Invocation& invocation, const Console& console)
         return measure(invocation, console);
     case Command::Units:
         console.out << unitNamesText();
-        return 0;
+        return ExitSuccess;
     case Command::Help:
         console.out << helpText();
-        return 0;
+        return ExitSuccess;
     case Command::Version:
         console.out << "tarvix-cli " TARVIX_VERSION "\n";
-        return 0;
+        return ExitSuccess;
     }
-    return 0;
+    return ExitSuccess;
 }
 
 } // namespace
 
 int runCli(std::span<const std::string_view> args, const Console& console)
 {
-    UsageProblem problem;
+    Problem problem;
     const std::optional<Invocation> invocation = parseArguments(args, problem);
     if (!invocation) {
-        printMessage(console.err, problem.text);
-        printMessage(console.err, problem.hint);
-        return 2;
+        printProblem(console.err, problem);
+        return ExitUsage;
     }
-    const int status = run(*invocation, console);
+    const ExitStatus status = run(*invocation, console);
     // Output lost to a full disk must not pass for success.
     if (!console.out.flush()) {
         printMessage(console.err, "cannot write the output");
-        return 1;
+        return ExitFailure;
     }
     return status;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "cli/capacity.h"
+#include "cli/message.h"
 #include "cli/output.h"
 #include "core/units.h"
 #include "io/measure.h"
@@ -14,6 +16,13 @@
 namespace tarvix {
 
 enum class Command : std::uint8_t { Convert, ConvertLines, Measure, Units, Help, Version };
+
+/// What --measure does with the files it counted besides adding them up.
+enum class Planning : std::uint8_t {
+    None,
+    Fits, // --fits: whether they go on one medium
+    Plan, // --plan: which goes on which medium
+};
 
 /// What the command line asks for.
 struct Invocation {
@@ -29,18 +38,15 @@ struct Invocation {
     bool each = false; // --each: a line for each PATH before the total
     std::optional<std::string_view> files0From; // --files0-from: where the PATHs are listed
     bool progress = true;
-};
-
-/// A command line that cannot be run: what is wrong, and what to try.
-struct UsageProblem {
-    std::string text;
-    std::string hint;
+    Planning planning = Planning::None;
+    std::optional<Capacity> capacity; // of --fits or --plan, with --reserve's
+    bool whole = false;
+    bool nulSeparated = false;
 };
 
 /// Options may stand anywhere up to "--"; --help and --version answer at once, whatever
 /// follows.
-std::optional<Invocation> parseArguments(
-    std::span<const std::string_view> args, UsageProblem& problem);
+std::optional<Invocation> parseArguments(std::span<const std::string_view> args, Problem& problem);
 
 /// Usage lines and options, as --help prints them.
 std::string_view helpText();

@@ -55,7 +55,7 @@ Spellings operator+(Spellings a, const Spellings& b)
 
 // An option as written in a list of words: "-x", "--one-file-system", after a space, a quote,
 // a comma, a brace or a parenthesis.
-const std::string option = R"((?:^|[\s'"{}(),])(--?[a-z][a-z0-9-]*|--)(?=[\s'"}),=\[\\]|$))";
+const std::string option = R"((?:^|[\s'"{}(),])(--?[a-z0-9][a-z0-9-]*|--)(?=[\s'"}),=\[\\]|$))";
 
 TEST(CliOptions, EverySpellingIsDocumentedAndNoOther)
 {
