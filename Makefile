@@ -109,9 +109,11 @@ bench: build
 	xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" $(BUILD)/bench/bench_startup
 	bench/lines.sh $(BUILD)/cli/tarvix-cli
 
-# Folder measuring against du on a tree of 300,000 files; about a minute, not run by CI.
+# Folder measuring against du on a tree of 300,000 files, and a drop of such a tree on the
+# window against tarvix-cli; a few minutes, not run by CI.
 bench-measure: build
 	bench/measure.sh $(BUILD)/cli/tarvix-cli
+	$(BUILD)/bench/bench_drag
 
 clean:
 	rm -rf $(BUILD) $(RUN) $(ASAN) $(FUZZ) $(PACKAGE) $(WINDOWS) tarvix_*.deb tarvix-cli_*.deb

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#include "dragwalk.h"
+
+namespace tarvix {
+
+void DragWalk::follow(std::vector<std::string> paths, Clock::time_point readAt, const Start& start)
+{
+    readAt_ = readAt;
+    if (paths == paths_)
+        return;
+    cancel();
+    if (!paths.empty())
+        walk_ = start(paths);
+    paths_ = std::move(paths);
+}
+
+void DragWalk::cancel()
+{
+    if (walk_)
+        walk_->cancel();
+    walk_.reset();
+    paths_.clear();
+}
+
+std::shared_ptr<BackgroundWalk> DragWalk::takeFor(const std::vector<std::string>& paths,
+    Clock::time_point now, std::chrono::milliseconds lifetime)
+{
+    std::shared_ptr<BackgroundWalk> walk = std::move(walk_);
+    const bool same = paths == paths_;
+    cancel();
+    if (!walk)
+        return nullptr;
+    const std::optional<Clock::time_point> ended = walk->endedAt();
+    if (!same || walk->failed() || (ended && now - *ended > lifetime)) {
+        walk->cancel();
+        return nullptr;
+    }
+    return walk;
+}
+
+} // namespace tarvix
