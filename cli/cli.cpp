@@ -300,7 +300,6 @@ ExitStatus measure(const Invocation& invocation, const Console& console)
     }
     const MeasuredPaths measured{paths, invocation.measure, measurer.filesCounted(), omissions};
     if (planning) {
-        files.sortFolders();
         const PlanForm form{*invocation.capacity, invocation.planning == Planning::Fits,
             invocation.whole, invocation.nulSeparated, invocation.json};
         bool placed = false;

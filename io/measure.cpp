@@ -580,6 +580,9 @@ private:
                     {std::string_view(named->names).substr(start, end - start), size});
                 start = end;
             }
+            // In name order, which the walking threads can bring about side by side.
+            std::sort(named->told.begin(), named->told.end(),
+                [](const CountedFile& a, const CountedFile& b) { return a.name < b.name; });
             const std::string path = pathOf(folder);
             {
                 std::lock_guard lock(callbackMutex_);

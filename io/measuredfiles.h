@@ -23,10 +23,6 @@ public:
     /// Files counted in folder, as MeasureOptions::counted tells them; any thread, one at a time.
     void add(std::string_view folder, std::span<const CountedFile> files);
 
-    /// Puts the folders in order of their paths, so that pathLess orders the same tree the same
-    /// way however its walk went; call once every file is in.
-    void sortFolders();
-
     std::uint32_t size() const noexcept { return static_cast<std::uint32_t>(files_.size()); }
     ByteCount sizeOf(std::uint32_t file) const noexcept { return files_[file].size; }
     std::uint32_t pathOf(std::uint32_t file) const noexcept { return files_[file].path; }
@@ -34,8 +30,12 @@ public:
     /// The file's path: its folder's joined with its name.
     std::string fullPath(std::uint32_t file) const;
 
-    /// By folder path, then by name; after sortFolders.
-    bool pathLess(std::uint32_t a, std::uint32_t b) const noexcept;
+    /// Appends the file's path to text.
+    void appendPath(std::string& text, std::uint32_t file) const;
+
+    /// Every file, by its folder's path, then by its name: the same order for the same tree
+    /// however its walk went. Call once every file is in.
+    std::vector<std::uint32_t> inPathOrder() const;
 
     /// What the table holds, in bytes, for a measure of its cost.
     std::size_t bytesHeld() const noexcept;
@@ -51,8 +51,8 @@ private:
 
     std::vector<File> files_;
     std::string names_;
-    std::vector<std::string> folders_;
-    std::vector<std::uint32_t> folderRank_; // by path, after sortFolders; equal paths equal ranks
+    std::vector<std::string> folders_; // each with a run of files; a path may come again
+    std::vector<std::uint32_t> folderStart_; // the first file of each
     std::uint32_t path_ = 0;
     bool started_ = false;
 };
