@@ -109,6 +109,7 @@ bench: build
 # window against tarvix-cli; a few minutes, not run by CI.
 bench-measure: build
 	bench/measure.sh $(BUILD)/cli/tarvix-cli
+	bench/plan.py $(BUILD)/cli/tarvix-cli
 	$(BUILD)/bench/bench_drag
 
 clean:

@@ -6,7 +6,6 @@ peak memory of each and what planning adds per file.
 Usage: bench/plan.py PATH-TO-tarvix-cli [FILES] [PAIRS]"""
 import os
 import random
-import resource
 import shutil
 import statistics
 import subprocess
@@ -42,7 +41,6 @@ def make_tree(root):
 
 def run(args):
     """Wall time and peak resident memory in KiB of one run, its output thrown away."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
     start = time.perf_counter()
     with subprocess.Popen([cli, *args], stdout=subprocess.DEVNULL) as child:
         _, status, usage = os.wait4(child.pid, 0)
@@ -50,7 +48,6 @@ def run(args):
     elapsed = time.perf_counter() - start
     if child.returncode not in (0, 1):
         sys.exit(f"{args} exited with {child.returncode}")
-    del before
     return elapsed, usage.ru_maxrss
 
 

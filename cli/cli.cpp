@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -304,9 +305,13 @@ ExitStatus measure(const Invocation& invocation, const Console& console)
             invocation.whole, invocation.nulSeparated, invocation.json};
         bool placed = false;
         try {
+            files.gather();
             placed = writePlan(console.out, console.err, files, measured, form);
         } catch (const Failure& overflow) {
             printMessage(console.err, overflow.what());
+            return ExitFailure;
+        } catch (const std::length_error&) {
+            printMessage(console.err, "cannot plan more than 2^32 files");
             return ExitFailure;
         }
         return placed && omissions.empty() ? ExitSuccess : ExitFailure;

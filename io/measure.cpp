@@ -583,11 +583,7 @@ private:
             // In name order, which the walking threads can bring about side by side.
             std::sort(named->told.begin(), named->told.end(),
                 [](const CountedFile& a, const CountedFile& b) { return a.name < b.name; });
-            const std::string path = pathOf(folder);
-            {
-                std::lock_guard lock(callbackMutex_);
-                options_.counted(path, named->told);
-            }
+            options_.counted(pathOf(folder), named->told);
             named->names.clear();
             named->files.clear();
         }

@@ -43,6 +43,7 @@ void measureInto(
         told.files.startPath();
         return measurer.path(path);
     });
+    told.files.gather();
 }
 
 Sizes sizesOf(const MeasuredFiles& files)
