@@ -502,12 +502,14 @@ private:
             if (fd < 0)
                 return keepOpened(
                     errno == ELOOP || errno == ENOTDIR ? Opening{Found::Changed} : failed(errno));
-            opened.emplace_back(below[step - 1]->parent, fd);
+            // Held only once it is the folder listed: the folders below it open relative to it.
+            Descriptor onTheWay(fd);
             const std::optional<Identity> identity = identify(fd);
             if (!identity)
                 return keepOpened(failed(errno));
             if (!isFolder(*identity, at))
                 return keepOpened({Found::Changed});
+            opened.emplace_back(below[step - 1]->parent, std::move(onTheWay));
             base = fd;
         }
         Opening opening = Walk::opened(
