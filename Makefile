@@ -107,7 +107,7 @@ bench: build
 
 # Folder measuring against du on a tree of 300,000 files; about a minute, not run by CI.
 bench-measure: build
-	bench/measure.sh $(BUILD)/cli/tarvix-cli
+	bench/measure.sh $(BUILD)/cli/tarvix-cli $(BUILD)/bench/bench_measure_floor
 
 clean:
 	rm -rf $(BUILD) $(RUN) $(ASAN) $(FUZZ) $(PACKAGE) $(WINDOWS) tarvix_*.deb tarvix-cli_*.deb
