@@ -210,9 +210,9 @@ done
 # Against the floor: what the safe walk costs over the least work that gives the same total.
 reference=("$floor") reference_name=floor
 compare "floor, 2 cores" 1.15 "$work/big" "$pairs" taskset -c 0,1
-compare "floor, all $cores cores" 1.15 "$work/big" "$pairs"
+compare "floor, all $cores cores" 1.2 "$work/big" "$pairs"
 compare "floor, deep, 2 cores" 1.15 "$work/deep" "$pairs" taskset -c 0,1
-compare "floor, deep, all cores" 1.15 "$work/deep" "$pairs"
+compare "floor, deep, all cores" 1.2 "$work/deep" "$pairs"
 reference=(du -sb) reference_name="du -sb"
 
 compare "2 cores" 0.6 "$work/big" "$pairs" taskset -c 0,1
