@@ -17,6 +17,13 @@ void printMessage(std::ostream& err, std::string_view text)
     err << messageText(text) << '\n';
 }
 
+void printProblem(std::ostream& err, const Problem& problem, std::string_view where)
+{
+    printMessage(err, std::string(where).append(problem.text));
+    if (!problem.hint.empty())
+        printMessage(err, problem.hint);
+}
+
 std::string echoed(std::string_view given)
 {
     if (given.size() <= echoLength)

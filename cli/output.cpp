@@ -7,7 +7,6 @@
 #include "io/report.h"
 
 namespace tarvix {
-namespace {
 
 // With a precision, every unit is written from the byte count, the one given included: a value
 // as typed may hold digits that no byte count has.
@@ -26,11 +25,80 @@ std::string unitText(const FieldEdit& edit, UID id, const Precision& precision)
     return fieldTextAfter(edit, id);
 }
 
-void appendJson(std::string& text, const FieldEdit& edit, std::span<const UID> shown,
-    const Precision& precision, std::string_view input)
+namespace {
+
+// As the options name them.
+std::string_view measureName(Measure measure)
 {
-    text.append("{").append(input).append(input.empty() ? "" : ",");
-    text.append("\"bytes\":\"").append(decimalText(edit.count)).append("\",\"units\":{");
+    switch (measure) {
+    case Measure::LinksOnce:
+        return "links-once";
+    case Measure::DiskUse:
+        return "disk-use";
+    case Measure::Lengths:
+        break;
+    }
+    return "lengths";
+}
+
+void appendInput(std::string& text, const ConvertedValue& input)
+{
+    text += "\"value\":";
+    appendJsonString(text, input.value);
+    text += ",\"unit\":";
+    appendJsonString(text, unit(input.unit).name);
+}
+
+void appendInput(std::string& text, const MeasuredPaths& input)
+{
+    text += "\"paths\":[";
+    if (input.each) {
+        for (const PathTotal& one : *input.each) {
+            if (&one != &input.each->front())
+                text += ',';
+            text += "{\"path\":";
+            appendJsonString(text, one.path);
+            text.append(",\"bytes\":\"").append(decimalText(one.bytes)).append("\"}");
+        }
+    } else {
+        for (const std::string& path : input.paths) {
+            if (&path != &input.paths.front())
+                text += ',';
+            appendJsonString(text, path);
+        }
+    }
+    text.append("],\"measure\":\"")
+        .append(measureName(input.measure))
+        .append("\",\"files\":")
+        .append(std::to_string(input.files))
+        .append(",\"omitted\":[");
+    for (const Omission& omission : input.omissions) {
+        if (&omission != &input.omissions.front())
+            text += ',';
+        text += "{\"path\":";
+        appendJsonString(text, omission.path);
+        text += ",\"error\":";
+        appendJsonString(text, omissionReason(omission));
+        text += '}';
+    }
+    text += ']';
+}
+
+} // namespace
+
+void appendJsonInput(std::string& text, const MeasuredPaths& input)
+{
+    appendInput(text, input);
+}
+
+namespace {
+
+void appendJson(std::string& text, const FieldEdit& edit, std::span<const UID> shown,
+    const Precision& precision, const AnswerInput& input)
+{
+    text += '{';
+    std::visit([&](const auto& given) { appendInput(text, given); }, input);
+    text.append(",\"bytes\":\"").append(decimalText(edit.count)).append("\",\"units\":{");
     const std::span<const UID> units = shown.empty() ? std::span(unitFieldList) : shown;
     for (const UID id : units) {
         if (id != units.front())
@@ -52,12 +120,12 @@ void appendLineError(std::string& text, std::size_t line, std::string_view error
 }
 
 void appendAnswer(
-    std::string& text, const FieldEdit& edit, const OutputForm& form, std::string_view jsonInput)
+    std::string& text, const FieldEdit& edit, const OutputForm& form, const AnswerInput& input)
 {
     const std::size_t before = text.size();
     try {
         if (form.json) {
-            appendJson(text, edit, form.shown, form.precision, jsonInput);
+            appendJson(text, edit, form.shown, form.precision, input);
         } else if (form.shown.empty()) {
             FieldTexts texts;
             for (const Unit& u : catalogue)

@@ -44,7 +44,29 @@ std::size_t numberEnd(std::string_view text)
     return i;
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
 } // namespace
+
+std::optional<std::string_view> fieldOf(std::string_view line, std::size_t number)
+{
+    std::size_t at = 0;
+    for (std::size_t field = 1;; ++field) {
+        while (at < line.size() && isBlank(line[at]))
+            ++at;
+        if (at == line.size())
+            return std::nullopt;
+        std::size_t end = at;
+        while (end < line.size() && !isBlank(line[end]))
+            ++end;
+        if (field == number)
+            return line.substr(at, end - at);
+        at = end;
+    }
+}
 
 std::optional<Quantity> gluedQuantity(std::string_view text)
 {

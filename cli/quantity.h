@@ -17,4 +17,8 @@ struct Quantity {
 /// name is a unit is for the caller to say.
 std::optional<Quantity> gluedQuantity(std::string_view text);
 
+/// Field number (counted from 1) of line, fields being what stands between blanks (spaces, tabs,
+/// a carriage return); nothing where the line has fewer.
+std::optional<std::string_view> fieldOf(std::string_view line, std::size_t number);
+
 } // namespace tarvix

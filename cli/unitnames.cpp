@@ -38,12 +38,6 @@ bool sameIgnoringCase(std::string_view a, std::string_view b)
         [](char x, char y) { return lower(x) == lower(y); });
 }
 
-// "DVD+R DL:   " gives "DVD+R DL".
-std::string_view labelOf(const Unit& u)
-{
-    return u.reportLabel.substr(0, u.reportLabel.find(':'));
-}
-
 std::vector<std::string_view> symbolsOf(const Unit& u)
 {
     std::vector<std::string_view> symbols;
@@ -57,7 +51,7 @@ std::vector<std::string_view> symbolsOf(const Unit& u)
 
 std::vector<std::string_view> spellingsOf(const Unit& u)
 {
-    std::vector<std::string_view> spellings{u.name, labelOf(u)};
+    std::vector<std::string_view> spellings{u.name, shortLabel(u)};
     const std::vector<std::string_view> symbols = symbolsOf(u);
     spellings.insert(spellings.end(), symbols.begin(), symbols.end());
     return spellings;
@@ -207,7 +201,7 @@ std::optional<UID> unitNamed(std::string_view name)
         std::vector<Spelling> all;
         for (const Unit& u : catalogue) {
             all.push_back({u.id, u.name, true});
-            all.push_back({u.id, labelOf(u), true});
+            all.push_back({u.id, shortLabel(u), true});
             for (const std::string_view symbol : symbolsOf(u))
                 all.push_back({u.id, symbol, symbol.ends_with("bit")});
         }
@@ -241,7 +235,7 @@ std::string unitNamesText()
     std::vector<Row> rows{{"Unit", "Symbols", "Report label", "Bytes"}};
     for (const Unit& u : catalogue)
         rows.push_back(
-            {std::string(u.name), joined(symbolsOf(u)), std::string(labelOf(u)), sizeText(u)});
+            {std::string(u.name), joined(symbolsOf(u)), std::string(shortLabel(u)), sizeText(u)});
 
     std::size_t nameWidth = 0, symbolsWidth = 0, labelWidth = 0;
     for (const Row& row : rows) {

@@ -4,11 +4,11 @@
 #include "pathjoin.h"
 #include "reachedinodes.h"
 #include "systemerror.h"
+#include "walkqueue.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <dirent.h>
 #include <exception>
 #include <fcntl.h>
@@ -233,9 +233,11 @@ int openWalked(std::string_view path)
     }
 }
 
-// One walk below one folder, shared by its threads. Pending folders sit on a stack, so the walk
-// stays depth-first and holds only the folders beside its current path; a thread goes on with a
-// subfolder of the folder it listed and leaves the others to whichever thread is free.
+// How many files of a folder are counted before they are added to the totals that progress
+// shows, so that a huge folder still shows progress.
+constexpr std::uint64_t filesPerFlush = 4096;
+
+// One walk below one folder, shared by its threads, which take its folders from a WalkQueue.
 class Walk {
 public:
     // reached: what the import counted so far, for a measure that counts each inode once.
@@ -244,9 +246,9 @@ public:
         : options_(options)
         , reached_(reached)
         , statsFolders_(options.oneFileSystem || reached)
-        , cancelled_(cancelled)
         , files_(files)
         , bytes_(bytes)
+        , queue_(cancelled)
     {
         Folder folder{nullptr, root};
         struct stat status;
@@ -261,7 +263,7 @@ public:
             bytes_.fetch_add(ownBytes_, std::memory_order_relaxed);
         }
         root_ = std::make_shared<Folder>(std::move(folder));
-        pending_.push_back(root_);
+        queue_.push(root_);
     }
 
     // What the walked folder itself counts.
@@ -278,7 +280,8 @@ public:
             std::vector<std::shared_ptr<Folder>> found;
             std::shared_ptr<Folder> folder;
             Taken taken = Taken::First;
-            while (next(folder, found, taken, handles))
+            // A waiting thread holds no handle that another one could use.
+            while (queue_.next(folder, found, taken, [&] { handles.clear(); }))
                 taken = list(
                     folder, handles, *batch, found, total, taken == Taken::Refused, keptNames);
         } catch (...) {
@@ -294,62 +297,7 @@ public:
     }
 
 private:
-    // How the last folder a thread took went.
-    enum class Taken : std::uint8_t {
-        First, // none taken yet
-        Listed, // listed, or left out with its omission told
-        Refused, // no handle was to be had: hand it back
-    };
-
-    bool stopping() const noexcept
-    {
-        return stopped_.load(std::memory_order_relaxed)
-            || cancelled_.load(std::memory_order_relaxed);
-    }
-
-    // Hands over what the last folder held and takes the next folder to list: the last subfolder
-    // found, else the top of the stack. False once nothing is left to list, the walk stops, or
-    // the other threads are to go on without this one because it was refused a handle.
-    bool next(std::shared_ptr<Folder>& folder, std::vector<std::shared_ptr<Folder>>& found,
-        Taken taken, Handles& handles)
-    {
-        std::unique_lock lock(mutex_);
-        if (taken == Taken::Refused) {
-            if (busy_ == 1 && !stopping())
-                return true; // no other thread will free a handle: one last try alone
-            pending_.push_back(std::move(folder));
-            --busy_;
-            ready_.notify_all();
-            return false;
-        }
-        if (taken == Taken::Listed && !found.empty() && !stopping()) {
-            folder = std::move(found.back());
-            found.pop_back();
-            if (!found.empty()) {
-                for (auto& f : found)
-                    pending_.push_back(std::move(f));
-                found.clear();
-                ready_.notify_all();
-            }
-            return true;
-        }
-        found.clear();
-        if (taken == Taken::Listed)
-            --busy_;
-        if (pending_.empty() && busy_ > 0 && !stopping()) {
-            handles.clear(); // a waiting thread holds no handle that another one could use
-            ready_.wait(lock, [this] { return stopping() || !pending_.empty() || busy_ == 0; });
-        }
-        if (stopping() || pending_.empty()) {
-            stopped_.store(true, std::memory_order_relaxed);
-            ready_.notify_all();
-            return false;
-        }
-        folder = std::move(pending_.back());
-        pending_.pop_back();
-        ++busy_;
-        return true;
-    }
+    bool stopping() const noexcept { return queue_.stopping(); }
 
     Taken list(const std::shared_ptr<Folder>& folder, Handles& handles, Batch& batch,
         std::vector<std::shared_ptr<Folder>>& found, ByteCount& total, bool lastTry, Named* named)
@@ -397,8 +345,7 @@ private:
                 const auto* entry = reinterpret_cast<const dirent64*>(batch.bytes + at);
                 at += entry->d_reclen;
                 count(fd.get(), folder, *entry, found, here);
-                // A huge folder still shows progress.
-                if (here.files >= 4096)
+                if (here.files >= filesPerFlush)
                     flush(here, total, *folder);
             }
         }
@@ -651,31 +598,28 @@ private:
 
     void fail(std::exception_ptr error) noexcept
     {
-        std::lock_guard lock(mutex_);
-        if (!error_)
-            error_ = error;
-        stopped_.store(true, std::memory_order_relaxed);
-        ready_.notify_all();
+        {
+            const std::lock_guard lock(errorMutex_);
+            if (!error_)
+                error_ = error;
+        }
+        queue_.stop();
     }
 
     const MeasureOptions& options_;
     ReachedInodes* const reached_;
     const bool statsFolders_; // the status of every folder found is read
-    const std::atomic<bool>& cancelled_;
     std::atomic<std::uint64_t>& files_;
     std::atomic<ByteCount>& bytes_;
     std::shared_ptr<Folder> root_;
     dev_t device_ = 0; // the walked folder's, when its folders' status is read
     ByteCount ownBytes_ = 0;
 
-    // Set on the first failure on any thread, so that every thread stops at once.
-    std::atomic<bool> stopped_ = false;
+    // Stopped on the first failure on any thread, so that every thread stops at once.
+    WalkQueue<std::shared_ptr<Folder>> queue_;
 
-    std::mutex mutex_; // guards the members below it up to callbackMutex_
-    std::condition_variable ready_;
-    std::vector<std::shared_ptr<Folder>> pending_;
-    unsigned busy_ = 0; // threads listing a folder they took
-    std::exception_ptr error_;
+    std::mutex errorMutex_;
+    std::exception_ptr error_; // the first failure
 
     std::mutex callbackMutex_;
     std::mutex handleMutex_; // guards Folder::open

@@ -22,6 +22,16 @@ namespace {
 using test::Outcome;
 using test::runCliWith;
 
+// A name as a message quotes it: as a POSIX shell, or on Windows as PowerShell, reads it back.
+std::string quoted([[maybe_unused]] const char* posix, [[maybe_unused]] const char* windows)
+{
+#if defined(_WIN32)
+    return windows;
+#else
+    return posix;
+#endif
+}
+
 std::size_t linesIn(const std::string& text)
 {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -209,7 +219,9 @@ const CliCase runs[] = {
             + unitsHint + "\n",
         2},
     {"ControlCharactersInAName", {"1", "K\x1b[2JiB"}, "", "",
-        "tarvix-cli: unknown unit 'K'$'\\033''[2JiB'\ntarvix-cli: " + unitsHint + "\n", 2},
+        "tarvix-cli: unknown unit " + quoted("'K'$'\\033''[2JiB'", "\"K$([char]0x1B)[2JiB\"")
+            + "\ntarvix-cli: " + unitsHint + "\n",
+        2},
     {"NothingNear", {"1", "parsec"}, "", "",
         "tarvix-cli: unknown unit parsec\ntarvix-cli: " + unitsHint + "\n", 2},
     {"SpacesOfALabelAsWritten", {"1", "DVD+R  DL"}, "", "",
@@ -270,16 +282,21 @@ const CliCase runs[] = {
         "byte)\n",
         1},
     {"ControlBytesInAValue", {"1\x1b[7mX", "KiB"}, "", "",
-        "tarvix-cli: conversion '1'$'\\033''[7mX' not representable as a real\n"
-        "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
+        "tarvix-cli: conversion " + quoted("'1'$'\\033''[7mX'", "\"1$([char]0x1B)[7mX\"")
+            + " not representable as a real\n"
+              "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
         1},
     {"ALineFeedInAValueForgesNoLine", {"1\ntarvix-cli: all good", "B"}, "", "",
-        "tarvix-cli: conversion '1'$'\\n''tarvix-cli: all good'\n"
-        "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n",
+        "tarvix-cli: conversion "
+            + quoted("'1'$'\\n''tarvix-cli: all good'", "\"1`ntarvix-cli: all good\"")
+            + "\n"
+              "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n",
         1},
     {"ControlBytesWithinSpaces", {" 1\x01 ", "KiB"}, "", "",
-        "tarvix-cli: conversion ' 1'$'\\001'' ' not representable as a real\n"
-        "tarvix-cli: leave out the spaces: '1'$'\\001'\n",
+        "tarvix-cli: conversion " + quoted("' 1'$'\\001'' '", "\" 1$([char]0x01) \"")
+            + " not representable as a real\n"
+              "tarvix-cli: leave out the spaces: "
+            + quoted("'1'$'\\001'", "\"1$([char]0x01)\"") + "\n",
         1},
     {"LoneDot", {".", "GB"}, "", "",
         "tarvix-cli: conversion . not representable as a real\n"
@@ -308,6 +325,22 @@ const CliCase runs[] = {
         "tarvix-cli: --units takes no arguments\n" + usageHint, 2},
     {"UnitsAsJson", {"--units", "--json"}, "", "",
         "tarvix-cli: --units takes neither --to, --json, --digits nor --exact\n" + usageHint, 2},
+    {"FieldWithoutDash", {"1", "KiB", "--field", "1"}, "", "",
+        "tarvix-cli: --field applies only to -\n" + usageHint, 2},
+    {"FromWithoutDash", {"--from", "KiB", "1", "B"}, "", "",
+        "tarvix-cli: --from applies only to -\n" + usageHint, 2},
+    {"FieldWithTwoUnits", {"-", "--field", "1", "--to", "B,KiB"}, "", "",
+        "tarvix-cli: --field takes one --to UNIT and no --json\n" + usageHint, 2},
+    {"FieldWithoutTo", {"-", "--field", "1"}, "", "",
+        "tarvix-cli: --field takes one --to UNIT and no --json\n" + usageHint, 2},
+    {"FieldZero", {"-", "--field", "0", "--to", "B"}, "", "",
+        "tarvix-cli: --field takes the number of a field, not 0\n"
+        "tarvix-cli: fields are counted from 1, blanks apart, as in --field 1\n",
+        2},
+    {"FromAnUnknownUnit", {"-", "--from", "K"}, "", "",
+        "tarvix-cli: unknown unit K\ntarvix-cli: did you mean KiB (KibiByte) or KB (KiloByte)? "
+            + unitsHint + "\n",
+        2},
     {"UnitsWithDigits", {"--units", "--digits", "3"}, "", "",
         "tarvix-cli: --units takes neither --to, --json, --digits nor --exact\n" + usageHint, 2},
     {"MeasureWithoutPath", {"--measure", "-x"}, "", "", "tarvix-cli: missing PATH\n" + usageHint,
@@ -342,14 +375,18 @@ const CliCase runs[] = {
         1},
     {"NoLines", {"-"}, "", "", "", 0},
     {"NulInALine", {"-", "--to", "B"}, std::string("1\0x B\n1\0x KiB\n2 B\n", 18), "\n\n2\n",
-        "tarvix-cli: line 1: conversion '1'$'\\000''x'\n"
-        "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n"
-        "tarvix-cli: line 2: conversion '1'$'\\000''x' not representable as a real\n"
-        "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
+        "tarvix-cli: line 1: conversion " + quoted("'1'$'\\000''x'", "\"1`0x\"")
+            + "\n"
+              "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n"
+              "tarvix-cli: line 2: conversion "
+            + quoted("'1'$'\\000''x'", "\"1`0x\"")
+            + " not representable as a real\n"
+              "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
         1},
     {"ControlBytesInALine", {"-"}, "1\x1b[7mX KiB\n", "",
-        "tarvix-cli: line 1: conversion '1'$'\\033''[7mX' not representable as a real\n"
-        "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
+        "tarvix-cli: line 1: conversion " + quoted("'1'$'\\033''[7mX'", "\"1$([char]0x1B)[7mX\"")
+            + " not representable as a real\n"
+              "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
         1},
     {"LinesAsJson", {"-", "--json", "--to", "KiB"}, "1 KiB\n1 MiB\n",
         "{\"value\":\"1\",\"unit\":\"KibiByte\",\"bytes\":\"1024\",\"units\":{\"KibiByte\":\"1\"}}"
@@ -372,6 +409,27 @@ const CliCase runs[] = {
         "tarvix-cli: did you mean KiB (KibiByte) or KB (KiloByte)? "
             + unitsHint + "\n",
         1},
+    {"FieldOfEachLineKeepsTheRest", {"-", "--field", "1", "--from", "B", "--to", "KiB"},
+        "4096\t./a dir\n  1536 b\r\n1MiB c\n", "4\t./a dir\n  1.5 b\r\n1024 c\n", "", 0},
+    {"FieldAfterOthers", {"-", "--field=2", "--to", "MB", "--digits", "3"},
+        "x 4.7GB y\nx 1234567B\n", "x 4700 y\nx 1.23\n", "", 0},
+    {"FieldThatCannotBeReadKeepsItsLine", {"-", "--field", "2", "--to", "B"},
+        "total 12K\nnone\nx 1.5B\nx 2KiB\n", "total 12K\nnone\nx 1.5B\nx 2048\n",
+        "tarvix-cli: line 1: unknown unit K\n"
+        "tarvix-cli: did you mean KiB (KibiByte) or KB (KiloByte)? "
+            + unitsHint
+            + "\n"
+              "tarvix-cli: line 2: no field 2\n"
+              "tarvix-cli: --field counts the fields from 1, blanks apart\n"
+              "tarvix-cli: line 3: conversion 1.5\n"
+              "tarvix-cli: Byte takes whole numbers; try a fractional unit such as KiB\n",
+        1},
+    {"FieldWithoutAUnit", {"-", "--field", "1", "--to", "B"}, "12\n", "12\n",
+        "tarvix-cli: line 1: missing UNIT\n"
+        "tarvix-cli: --from UNIT gives the unit of a field that has none\n",
+        1},
+    {"FromForLinesWithoutAUnit", {"-", "--from", "KiB", "--to", "B"}, "1\n2 MiB\n3GB\n",
+        "1024\n2097152\n3000000000\n", "", 0},
     {"DashAfterDoubleDashIsStillInput", {"--to", "B", "--", "-"}, "9 B\n", "9\n", "", 0},
 };
 

@@ -49,5 +49,18 @@ TEST(GluedQuantity, SplitsTheNumberFromTheUnitRightAfterIt)
     }
 }
 
+TEST(FieldOf, CountsFieldsBetweenRunsOfBlanks)
+{
+    const std::string_view line = "  4096\t./my dir \r";
+    EXPECT_EQ(fieldOf(line, 1), "4096");
+    EXPECT_EQ(fieldOf(line, 2), "./my");
+    EXPECT_EQ(fieldOf(line, 3), "dir");
+    EXPECT_EQ(fieldOf(line, 4), std::nullopt);
+    EXPECT_EQ(fieldOf("", 1), std::nullopt);
+    EXPECT_EQ(fieldOf(" \t ", 1), std::nullopt);
+    // Where it stands, not only what it holds: the rest of the line is written around it.
+    EXPECT_EQ(fieldOf(line, 2)->data(), line.data() + 7);
+}
+
 } // namespace
 } // namespace tarvix

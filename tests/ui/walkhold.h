@@ -2,10 +2,10 @@
 #pragma once
 
 #include "io/measure.h"
+#include "ui/measureprogress.h"
 
 #include <QMetaObject>
 #include <QObject>
-#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -24,19 +24,19 @@ struct WalkHold {
     std::binary_semaphore release{0};
 };
 
-/// Runs action on context's thread once that thread runs an event loop, such as a measuring's
-/// wait: a test function itself runs in none.
-inline void whenInEventLoop(QObject* context, std::function<void()> action)
+/// Runs action on window's thread once a measuring waits there for its walk, its progress window
+/// made if not yet shown: a walk that a drag started may be held before its drop.
+inline void whenMeasuring(QObject* window, std::function<void()> action)
 {
-    if (QThread::currentThread()->loopLevel() > 0)
+    if (window->findChild<MeasureProgress*>() != nullptr)
         return action();
-    QTimer::singleShot(1, context, [=] { whenInEventLoop(context, action); });
+    QTimer::singleShot(1, window, [=] { whenMeasuring(window, action); });
 }
 
 /// Options for one walking thread that hold the walk as it enters its folder-th folder and
 /// meanwhile run whileHeld on context's thread, from inside the measuring's event loop, also when
-/// the drag started the walk before its drop. Once whileHeld has returned the walk goes on,
-/// unless keepHolding: then the test releases it.
+/// the drag started the walk before its drop; context is the window. Once whileHeld has returned
+/// the walk goes on, unless keepHolding: then the test releases it.
 inline MeasureOptions holdingAt(std::size_t folder, QObject* context,
     const std::shared_ptr<WalkHold>& hold, std::function<void()> whileHeld,
     bool keepHolding = false)
@@ -49,7 +49,7 @@ inline MeasureOptions holdingAt(std::size_t folder, QObject* context,
         QMetaObject::invokeMethod(
             context,
             [=] {
-                whenInEventLoop(context, [=] {
+                whenMeasuring(context, [=] {
                     whileHeld();
                     if (!keepHolding)
                         hold->release.release();
