@@ -1,11 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "cli/cli.h"
 
-#include <csignal>
-#include <iostream>
-#include <string_view>
-#include <unistd.h>
-#include <vector>
+#if defined(_WIN32)
+
+// The arguments as Windows holds them, in UTF-16, so that no name is lost to a code page.
+int wmain(int argc, wchar_t** argv)
+{
+    return tarvix::runWindowsCli(argc, argv);
+}
+
+#else
+
+#    include <csignal>
+#    include <iostream>
+#    include <string_view>
+#    include <unistd.h>
+#    include <vector>
 
 int main(int argc, char** argv)
 {
@@ -17,3 +27,5 @@ int main(int argc, char** argv)
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     return tarvix::runCli(args, {std::cin, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1});
 }
+
+#endif

@@ -23,6 +23,8 @@ constexpr std::string_view helpHead
        tarvix-cli [--to UNIT[,UNIT...]] [--json] [--digits N | --exact] -
        tarvix-cli --measure [--links-once | --disk-use] [-x] [--no-progress]
                   [--to UNIT[,UNIT...]] [--json] [--digits N | --exact] [--] PATH...
+       tarvix-cli --measure (--fits | --plan) CAPACITY [--whole] [--reserve SIZE]
+                  [--links-once] [-x] [--no-progress] [--json | -0] [--] PATH...
        tarvix-cli --units | --help | --version
 
 Prints the 28-line report of VALUE read in UNIT: what the Tarvix window shows once VALUE is
@@ -58,13 +60,24 @@ opened. The size is one of three measures, each the same number as a command giv
                  du -s -c -D -B1 PATH... | tail -n 1
 With -x, find takes -xdev and du takes -x.
 
+With --fits or --plan, the measured files are spread over as few media of CAPACITY as
+first-fit decreasing finds, each file whole on one: a disc (DVD+R, bd, cd80, Floppy, any
+unit whose size is a medium) or a size limit ("25 MB", 4GiB). On a disc each file takes whole
+sectors (2048 bytes, 512 on the floppy) and each medium keeps a reserve for its own file
+system: 1 MiB on a disc, 16896 bytes on the floppy; a size limit counts exact lengths and
+reserves nothing. A file larger than one medium is named on stderr; the rest is planned.
+  tarvix-cli --measure photos --fits DVD+R      fits: 78.3% of one DVD+R
+  tarvix-cli --measure photos --plan bd         each medium's fullness and files
+  tarvix-cli --measure a b c --plan "25 MB" --whole -0 | ...   NUL-separated lists
+
 Options:
 )";
 
 constexpr std::string_view helpTail = R"(
 Exit status: 0 on success; 1 when UNIT cannot read VALUE, a line of - cannot be read, a PATH
-or something below one cannot be read, or the output cannot be written; 2 on a usage error,
-an unknown UNIT included.
+or something below one cannot be read, the files do not fit (--fits) or one is larger than
+a medium (--plan), or the output cannot be written; 2 on a usage error, an unknown UNIT or
+CAPACITY included.
 )";
 
 enum class Flag : std::uint8_t {
@@ -81,7 +94,14 @@ enum class Flag : std::uint8_t {
     LinksOnce,
     DiskUse,
     OneFileSystem,
-    NoProgress
+    NoProgress,
+    Each,
+    Files0From,
+    Fits,
+    Plan,
+    Whole,
+    Reserve,
+    NulSeparated,
 };
 
 struct OptionSpelling {
@@ -118,6 +138,20 @@ constexpr std::array optionSpellings{
         "with --measure, enter no folder on another file system"},
     OptionSpelling{"--no-progress", "", Flag::NoProgress, "", true,
         "with --measure, show no progress line on a terminal"},
+    OptionSpelling{"--each", "", Flag::Each, "", true,
+        "with --measure, a line for each PATH, then the total, as du -sc"},
+    OptionSpelling{"--files0-from", "", Flag::Files0From, "F", true,
+        "with --measure, the PATHs listed in F apart by NULs; - is stdin"},
+    OptionSpelling{"--fits", "", Flag::Fits, "CAPACITY", true,
+        "with --measure, exit 0 when the files fit on one medium"},
+    OptionSpelling{"--plan", "", Flag::Plan, "CAPACITY", true,
+        "with --measure, list each medium's files, one a line"},
+    OptionSpelling{"--whole", "", Flag::Whole, "", true,
+        "with --fits or --plan, keep each PATH on one medium"},
+    OptionSpelling{"--reserve", "", Flag::Reserve, "SIZE", true,
+        "with --fits or --plan, keep SIZE free on each medium"},
+    OptionSpelling{"--null", "-0", Flag::NulSeparated, "", true,
+        "with --plan, NUL after each path, and after each medium"},
     OptionSpelling{"--units", "", Flag::Units, "", false,
         "list every unit with its spellings and its size in bytes"},
     OptionSpelling{"--help", "-h", Flag::Help, "", false, "show this help"},
@@ -132,6 +166,65 @@ std::string optionLine(std::string_view spellings, std::string_view description)
     line.append(spellings);
     line.append(line.size() < column + 2 ? column + 2 - line.size() : 1, ' ');
     return line.append(description).append("\n");
+}
+
+// The options that only --fits and --plan take, as given, and why others do not go with them.
+struct PlanningGiven {
+    std::string_view capacity;
+    std::string_view reserve;
+    std::string_view planOnly; // the first of --whole, --reserve, -0
+};
+
+// Reads the capacity and the reserve once every option is known.
+bool readPlanning(Invocation& invocation, const PlanningGiven& given, Problem& problem)
+{
+    if (invocation.planning == Planning::None) {
+        if (!given.planOnly.empty()) {
+            problem = {std::string(given.planOnly) + " applies only to --fits and --plan",
+                std::string(usage)};
+            return false;
+        }
+        return true;
+    }
+    if (invocation.measure == Measure::DiskUse) {
+        problem = {"--disk-use cannot be planned onto media",
+            "the space a file takes on this disk is not what it takes on a medium; leave "
+            "--disk-use out to plan by length, rounded to the medium's sectors"};
+        return false;
+    }
+    if (!invocation.shown.empty()) {
+        problem = {"--to does not go with --fits or --plan", "leave --to out"};
+        return false;
+    }
+    if (invocation.precision.digits != 0 || invocation.precision.exact) {
+        problem = {"--digits and --exact do not go with --fits or --plan",
+            "a plan shows bytes and percentages, in no unit"};
+        return false;
+    }
+    if (invocation.nulSeparated && (invocation.planning != Planning::Plan || invocation.json)) {
+        problem = {"-0 goes only with --plan, without --json", std::string(usage)};
+        return false;
+    }
+    Problem wrong;
+    invocation.capacity = readCapacity(given.capacity, wrong);
+    if (invocation.capacity && !given.reserve.empty()) {
+        const std::optional<ByteCount> reserve
+            = given.reserve == "0" ? ByteCount{0} : readQuantity(given.reserve, wrong);
+        if (!reserve)
+            invocation.capacity.reset();
+        else
+            invocation.capacity->medium.reserve = *reserve;
+    }
+    if (!invocation.capacity) {
+        problem = {std::move(wrong.text), std::move(wrong.hint)};
+        return false;
+    }
+    if (invocation.capacity->medium.reserve >= invocation.capacity->medium.capacity) {
+        problem = {"the reserve leaves no room on " + invocation.capacity->name,
+            "give a --reserve smaller than the capacity"};
+        return false;
+    }
+    return true;
 }
 
 // "KiB,DVD+R DL" gives both units; nothing and a problem for a name that is no unit.
@@ -219,8 +312,10 @@ std::string combinationProblem(const Invocation& invocation, std::string_view me
             return "--units takes neither --to, --json, --digits nor --exact";
         break;
     case Command::Measure:
-        if (operands == 0)
+        if (operands == 0 && !invocation.files0From)
             return "missing PATH";
+        if (operands != 0 && invocation.files0From)
+            return "--files0-from takes the PATHs from F alone";
         break;
     case Command::Convert:
     case Command::ConvertLines:
@@ -282,6 +377,7 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
     Invocation invocation;
     bool optionsEnded = false;
     std::string_view measuring;
+    PlanningGiven planningGiven;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
@@ -366,6 +462,36 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
         case Flag::NoProgress:
             invocation.progress = false;
             break;
+        case Flag::Each:
+            invocation.each = true;
+            break;
+        case Flag::Files0From:
+            invocation.files0From = value;
+            break;
+        case Flag::Fits:
+        case Flag::Plan: {
+            const Planning planning
+                = spelling->flag == Flag::Fits ? Planning::Fits : Planning::Plan;
+            if (invocation.planning != Planning::None && invocation.planning != planning) {
+                problem
+                    = {"--fits and --plan exclude each other", "--plan tells whether it fits too"};
+                return std::nullopt;
+            }
+            invocation.planning = planning;
+            planningGiven.capacity = value;
+            break;
+        }
+        case Flag::Whole:
+        case Flag::Reserve:
+        case Flag::NulSeparated:
+            if (planningGiven.planOnly.empty())
+                planningGiven.planOnly = arg;
+            invocation.whole = invocation.whole || spelling->flag == Flag::Whole;
+            invocation.nulSeparated
+                = invocation.nulSeparated || spelling->flag == Flag::NulSeparated;
+            if (spelling->flag == Flag::Reserve)
+                planningGiven.reserve = value;
+            break;
         }
     }
     // A lone "-" is standard input, as in most filters.
@@ -382,6 +508,8 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
         problem = {std::move(text), std::string(usage)};
         return std::nullopt;
     }
+    if (!readPlanning(invocation, planningGiven, problem))
+        return std::nullopt;
     return invocation;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "cli/capacity.h"
 #include "cli/message.h"
 #include "cli/output.h"
 #include "core/units.h"
@@ -16,6 +17,13 @@ namespace tarvix {
 
 enum class Command : std::uint8_t { Convert, ConvertLines, Measure, Units, Help, Version };
 
+/// What --measure does with the files it counted besides adding them up.
+enum class Planning : std::uint8_t {
+    None,
+    Fits, // --fits: whether they go on one medium
+    Plan, // --plan: which goes on which medium
+};
+
 /// What the command line asks for.
 struct Invocation {
     Command command = Command::Convert;
@@ -27,7 +35,13 @@ struct Invocation {
     std::optional<UID> from; // --from: the unit of a VALUE that - reads without one
     Measure measure = Measure::Lengths;
     bool oneFileSystem = false;
+    bool each = false; // --each: a line for each PATH before the total
+    std::optional<std::string_view> files0From; // --files0-from: where the PATHs are listed
     bool progress = true;
+    Planning planning = Planning::None;
+    std::optional<Capacity> capacity; // of --fits or --plan, with --reserve's
+    bool whole = false;
+    bool nulSeparated = false;
 };
 
 /// Options may stand anywhere up to "--"; --help and --version answer at once, whatever

@@ -6,6 +6,7 @@
 #include "io/measure.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,13 +39,20 @@ struct ConvertedValue {
     UID unit;
 };
 
+/// What one PATH added to a measure's total.
+struct PathTotal {
+    std::string_view path;
+    ByteCount bytes;
+};
+
 /// PATHs measured, as a JSON object names its input: the measure, the files counted and what
-/// the walk left out.
+/// the walk left out; with each, the PATHs with what each added in place of their names.
 struct MeasuredPaths {
     std::span<const std::string> paths;
     Measure measure;
     std::uint64_t files;
     std::span<const Omission> omissions;
+    std::optional<std::span<const PathTotal>> each = std::nullopt;
 };
 
 using AnswerInput = std::variant<ConvertedValue, MeasuredPaths>;
@@ -53,6 +61,9 @@ using AnswerInput = std::variant<ConvertedValue, MeasuredPaths>;
 /// Failure, having appended nothing, where an exact value asked for does not end.
 void appendAnswer(
     std::string& text, const FieldEdit& edit, const OutputForm& form, const AnswerInput& input);
+
+/// Appends the members that name the input of a measure, as its JSON object begins.
+void appendJsonInput(std::string& text, const MeasuredPaths& input);
 
 /// Appends the JSON line that stands for a line of input that has no answer.
 void appendLineError(std::string& text, std::size_t line, std::string_view error);

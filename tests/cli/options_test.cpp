@@ -55,7 +55,7 @@ Spellings operator+(Spellings a, const Spellings& b)
 
 // An option as written in a list of words: "-x", "--one-file-system", after a space, a quote,
 // a comma, a brace or a parenthesis.
-const std::string option = R"((?:^|[\s'"{}(),])(--?[a-z][a-z-]*|--)(?=[\s'"}),=\[\\]|$))";
+const std::string option = R"((?:^|[\s'"{}(),])(--?[a-z0-9][a-z0-9-]*|--)(?=[\s'"}),=\[\\]|$))";
 
 TEST(CliOptions, EverySpellingIsDocumentedAndNoOther)
 {
@@ -97,7 +97,7 @@ TEST(CliOptions, EverySpellingIsDocumentedAndNoOther)
     // fish: the -s and -l of each complete line.
     const std::string fish = contentOf("resources/completions/tarvix-cli.fish");
     EXPECT_EQ(spelled(fish, R"(\ncomplete -c tarvix-cli -s (\w))", "-")
-            + spelled(fish, R"(\ncomplete -c tarvix-cli (?:-s \w )?-l ([a-z-]+))", "--"),
+            + spelled(fish, R"(\ncomplete -c tarvix-cli (?:-s \w )?-l ([a-z0-9-]+))", "--"),
         table)
         << "fish";
 }
