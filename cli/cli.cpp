@@ -25,6 +25,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -171,8 +172,9 @@ ExitStatus convertLines(const Invocation& invocation, const Console& console)
         };
         if (read == LineRead::Failed) {
             written = write();
-            printMessage(
-                console.err, "cannot read standard input: " + systemErrorText(lines.error()));
+            // The C library's errno, also on Windows, where the system's codes are others.
+            printMessage(console.err,
+                "cannot read standard input: " + std::generic_category().message(lines.error()));
             status = ExitFailure;
             break;
         }

@@ -1,12 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "cli/cli.h"
 
-#include <csignal>
-#include <cstdlib>
-#include <iostream>
-#include <string_view>
-#include <unistd.h>
-#include <vector>
+#if defined(_WIN32)
+
+// The arguments as Windows holds them, in UTF-16, so that no name is lost to a code page.
+int wmain(int argc, wchar_t** argv)
+{
+    return tarvix::runWindowsCli(argc, argv);
+}
+
+#else
+
+#    include <csignal>
+#    include <cstdlib>
+#    include <iostream>
+#    include <string_view>
+#    include <unistd.h>
+#    include <vector>
 
 int main(int argc, char** argv)
 {
@@ -22,3 +32,5 @@ int main(int argc, char** argv)
         = ::isatty(STDERR_FILENO) == 1 && !(term != nullptr && std::string_view(term) == "dumb");
     return tarvix::runCli(args, {std::cin, std::cout, std::cerr, redrawable});
 }
+
+#endif
