@@ -20,10 +20,13 @@
 #include "io/systemerror.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -170,8 +173,9 @@ ExitStatus convertLines(const Invocation& invocation, const Console& console)
         };
         if (read == LineRead::Failed) {
             written = write();
-            printMessage(
-                console.err, "cannot read standard input: " + systemErrorText(lines.error()));
+            // The C library's errno, also on Windows, where the system's codes are others.
+            printMessage(console.err,
+                "cannot read standard input: " + std::generic_category().message(lines.error()));
             status = ExitFailure;
             break;
         }
@@ -255,11 +259,68 @@ std::string omissionText(const Omission& omission)
         + omissionReason(omission);
 }
 
+// "4096\t./dir": what --to shows of bytes, or the bytes, then the name.
+void appendEachLine(
+    std::string& text, ByteCount bytes, std::string_view name, const Invocation& invocation)
+{
+    const std::string count = decimalText(bytes);
+    const FieldEdit edit = fieldEdit(UID::Byte, count);
+    if (invocation.shown.empty())
+        text.append(count);
+    for (const UID id : invocation.shown) {
+        if (id != invocation.shown.front())
+            text += '\t';
+        text.append(unitText(edit, id, invocation.precision));
+    }
+    text.append(1, '\t').append(name).append(1, '\n');
+}
+
+// NUL-separated paths, as find -print0 writes them, from a file or from stdin ("-").
+std::optional<std::vector<std::string>> listedPaths(
+    std::string_view listName, const Console& console, ExitStatus& status)
+{
+    std::ifstream file;
+    std::istream* list = &console.in;
+    if (listName != "-") {
+        file.open(std::string(listName), std::ios::binary);
+        if (!file) {
+            printMessage(console.err,
+                "cannot read " + quotedIfUnsafe(listName) + ": " + systemErrorText(errno));
+            return std::nullopt;
+        }
+        list = &file;
+    }
+    std::vector<std::string> paths;
+    std::string path;
+    for (std::size_t number = 1; std::getline(*list, path, '\0'); ++number) {
+        if (path.empty()) {
+            printMessage(console.err,
+                quotedIfUnsafe(listName) + ": name " + std::to_string(number) + " is empty");
+            status = ExitFailure;
+            continue;
+        }
+        paths.push_back(std::move(path));
+    }
+    if (list->bad()) {
+        printMessage(console.err, "cannot read " + quotedIfUnsafe(listName));
+        return std::nullopt;
+    }
+    return paths;
+}
+
 // Unlike the window, which leaves them out silently, names what a walk could not read, as du
-// does, and then fails.
+// does, and then fails; a PATH that cannot be read is named and the others are measured.
 ExitStatus measure(const Invocation& invocation, const Console& console)
 {
-    const std::vector<std::string> paths(invocation.operands.begin(), invocation.operands.end());
+    ExitStatus status = ExitSuccess;
+    std::vector<std::string> paths(invocation.operands.begin(), invocation.operands.end());
+    if (invocation.files0From) {
+        std::optional<std::vector<std::string>> listed
+            = listedPaths(*invocation.files0From, console, status);
+        if (!listed)
+            return ExitFailure;
+        paths = std::move(*listed);
+    }
     std::vector<Omission> omissions;
     ProgressLine* progress = nullptr; // lives while the walk runs, the only time omissions come
     MeasureOptions options;
@@ -277,9 +338,25 @@ ExitStatus measure(const Invocation& invocation, const Console& console)
             files.add(folder, counted);
         };
     Measurer measurer(std::move(options));
-    const Measurer::Step eachPath = [&](const std::string& path) {
-        files.startPath();
-        return measurer.path(path);
+    std::vector<PathTotal> each;
+    const Measurer::Step eachPath = [&](const std::string& path) -> std::optional<ByteCount> {
+        if (planning)
+            files.startPath();
+        try {
+            const std::optional<ByteCount> size = measurer.path(path);
+            if (size)
+                each.push_back({path, *size});
+            return size;
+        } catch (const PathFailure& unreadable) {
+            // Out of handles, no other PATH can be measured either.
+            if (unreadable.error() == EMFILE || unreadable.error() == ENFILE)
+                throw;
+            progress->message(
+                quotedIfUnsafe(unreadable.path()) + ": " + systemErrorText(unreadable.error()));
+            omissions.push_back(
+                {Omission::Kind::Unexaminable, unreadable.path(), unreadable.error()});
+            return ByteCount{0};
+        }
     };
     std::optional<ByteCount> total;
     std::string failure;
@@ -287,7 +364,7 @@ ExitStatus measure(const Invocation& invocation, const Console& console)
         ProgressLine line(console.err, measurer, console.errIsTerminal && invocation.progress);
         progress = &line;
         try {
-            total = planning ? measurer.paths(paths, eachPath) : measurer.paths(paths);
+            total = measurer.paths(paths, eachPath);
         } catch (const PathFailure& pathFailure) {
             failure
                 = quotedIfUnsafe(pathFailure.path()) + ": " + systemErrorText(pathFailure.error());
@@ -299,7 +376,11 @@ ExitStatus measure(const Invocation& invocation, const Console& console)
         printMessage(console.err, failure);
         return ExitFailure;
     }
-    const MeasuredPaths measured{paths, invocation.measure, measurer.filesCounted(), omissions};
+    // Nothing to report when no PATH could be read: an answer of 0 would pass for a size.
+    if (each.empty() && !paths.empty())
+        return ExitFailure;
+    const MeasuredPaths measured{paths, invocation.measure, measurer.filesCounted(), omissions,
+        invocation.each ? std::optional(std::span<const PathTotal>(each)) : std::nullopt};
     if (planning) {
         const PlanForm form{*invocation.capacity, invocation.planning == Planning::Fits,
             invocation.whole, invocation.nulSeparated, invocation.json};
@@ -319,13 +400,19 @@ ExitStatus measure(const Invocation& invocation, const Console& console)
     std::string text;
     const std::string count = decimalText(total.value_or(0));
     try {
-        appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'), measured);
+        if (invocation.each && !invocation.json) {
+            for (const PathTotal& one : each)
+                appendEachLine(text, one.bytes, quotedIfUnsafe(one.path), invocation);
+            appendEachLine(text, total.value_or(0), "total", invocation);
+        } else {
+            appendAnswer(text, fieldEdit(UID::Byte, count), formOf(invocation, '\n'), measured);
+        }
     } catch (const Failure& inexact) {
         printProblem(console.err, {inexact.what(), std::string(inexactHint)});
         return ExitFailure;
     }
     console.out << text;
-    return omissions.empty() ? ExitSuccess : ExitFailure;
+    return omissions.empty() ? status : ExitFailure;
 }
 
 ExitStatus run(const Invocation& invocation, const Console& console)

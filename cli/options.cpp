@@ -95,6 +95,8 @@ enum class Flag : std::uint8_t {
     DiskUse,
     OneFileSystem,
     NoProgress,
+    Each,
+    Files0From,
     Fits,
     Plan,
     Whole,
@@ -136,6 +138,10 @@ constexpr std::array optionSpellings{
         "with --measure, enter no folder on another file system"},
     OptionSpelling{"--no-progress", "", Flag::NoProgress, "", true,
         "with --measure, show no progress line on a terminal"},
+    OptionSpelling{"--each", "", Flag::Each, "", true,
+        "with --measure, a line for each PATH, then the total, as du -sc"},
+    OptionSpelling{"--files0-from", "", Flag::Files0From, "F", true,
+        "with --measure, the PATHs listed in F apart by NULs; - is stdin"},
     OptionSpelling{"--fits", "", Flag::Fits, "CAPACITY", true,
         "with --measure, exit 0 when the files fit on one medium"},
     OptionSpelling{"--plan", "", Flag::Plan, "CAPACITY", true,
@@ -306,8 +312,10 @@ std::string combinationProblem(const Invocation& invocation, std::string_view me
             return "--units takes neither --to, --json, --digits nor --exact";
         break;
     case Command::Measure:
-        if (operands == 0)
+        if (operands == 0 && !invocation.files0From)
             return "missing PATH";
+        if (operands != 0 && invocation.files0From)
+            return "--files0-from takes the PATHs from F alone";
         break;
     case Command::Convert:
     case Command::ConvertLines:
@@ -369,6 +377,7 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
     Invocation invocation;
     bool optionsEnded = false;
     std::string_view measuring;
+    bool versionAsked = false;
     PlanningGiven planningGiven;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -402,12 +411,14 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
         if (spelling->measuring && measuring.empty())
             measuring = arg;
         switch (spelling->flag) {
-        case Flag::Help:
-        case Flag::Version: {
+        case Flag::Help: {
             Invocation answerAtOnce;
-            answerAtOnce.command = spelling->flag == Flag::Help ? Command::Help : Command::Version;
+            answerAtOnce.command = Command::Help;
             return answerAtOnce;
         }
+        case Flag::Version:
+            versionAsked = true;
+            break;
         case Flag::Units:
             if (!setCommand(invocation, Command::Units, problem))
                 return std::nullopt;
@@ -454,6 +465,12 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
         case Flag::NoProgress:
             invocation.progress = false;
             break;
+        case Flag::Each:
+            invocation.each = true;
+            break;
+        case Flag::Files0From:
+            invocation.files0From = value;
+            break;
         case Flag::Fits:
         case Flag::Plan: {
             const Planning planning
@@ -479,6 +496,16 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
                 planningGiven.reserve = value;
             break;
         }
+    }
+    // A script that passes --version something has a fault that an answer would hide.
+    if (versionAsked) {
+        if (!invocation.operands.empty()) {
+            problem = {"--version takes no arguments", std::string(usage)};
+            return std::nullopt;
+        }
+        Invocation version;
+        version.command = Command::Version;
+        return version;
     }
     // A lone "-" is standard input, as in most filters.
     if (invocation.command == Command::Convert && invocation.operands.size() == 1

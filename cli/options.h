@@ -35,6 +35,8 @@ struct Invocation {
     std::optional<UID> from; // --from: the unit of a VALUE that - reads without one
     Measure measure = Measure::Lengths;
     bool oneFileSystem = false;
+    bool each = false; // --each: a line for each PATH before the total
+    std::optional<std::string_view> files0From; // --files0-from: where the PATHs are listed
     bool progress = true;
     Planning planning = Planning::None;
     std::optional<Capacity> capacity; // of --fits or --plan, with --reserve's
@@ -42,8 +44,8 @@ struct Invocation {
     bool nulSeparated = false;
 };
 
-/// Options may stand anywhere up to "--"; --help and --version answer at once, whatever
-/// follows.
+/// Options may stand anywhere up to "--"; --help answers at once, whatever follows, and
+/// --version takes no operand.
 std::optional<Invocation> parseArguments(std::span<const std::string_view> args, Problem& problem);
 
 /// Usage lines and options, as --help prints them.

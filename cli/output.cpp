@@ -52,10 +52,20 @@ void appendInput(std::string& text, const ConvertedValue& input)
 void appendInput(std::string& text, const MeasuredPaths& input)
 {
     text += "\"paths\":[";
-    for (const std::string& path : input.paths) {
-        if (&path != &input.paths.front())
-            text += ',';
-        appendJsonString(text, path);
+    if (input.each) {
+        for (const PathTotal& one : *input.each) {
+            if (&one != &input.each->front())
+                text += ',';
+            text += "{\"path\":";
+            appendJsonString(text, one.path);
+            text.append(",\"bytes\":\"").append(decimalText(one.bytes)).append("\"}");
+        }
+    } else {
+        for (const std::string& path : input.paths) {
+            if (&path != &input.paths.front())
+                text += ',';
+            appendJsonString(text, path);
+        }
     }
     text.append("],\"measure\":\"")
         .append(measureName(input.measure))

@@ -6,6 +6,7 @@
 #include "io/measure.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,13 +39,20 @@ struct ConvertedValue {
     UID unit;
 };
 
+/// What one PATH added to a measure's total.
+struct PathTotal {
+    std::string_view path;
+    ByteCount bytes;
+};
+
 /// PATHs measured, as a JSON object names its input: the measure, the files counted and what
-/// the walk left out.
+/// the walk left out; with each, the PATHs with what each added in place of their names.
 struct MeasuredPaths {
     std::span<const std::string> paths;
     Measure measure;
     std::uint64_t files;
     std::span<const Omission> omissions;
+    std::optional<std::span<const PathTotal>> each = std::nullopt;
 };
 
 using AnswerInput = std::variant<ConvertedValue, MeasuredPaths>;

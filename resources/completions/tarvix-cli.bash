@@ -38,6 +38,10 @@ _tarvix_cli()
         _tarvix_cli_units "${words[0]}" "$cur"
         return
     fi
+    if [[ $prev == --files0-from ]]; then
+        _filedir
+        return
+    fi
     # A disc, or a size such as "25 MB" that the user types.
     if [[ $prev == --fits || $prev == --plan ]]; then
         COMPREPLY=($(compgen -W "CD74 CD80 DVD+R DVD-R DVDPDL DVDMDL DVD-RAM DVDRAMDL bd bd-dl
@@ -53,7 +57,7 @@ _tarvix_cli()
             case ${words[i]} in
                 --) ended=true && continue ;;
                 --measure) measure=true && continue ;;
-                --to | --digits | --field | --from | --fits | --plan | --reserve)
+                --to | --digits | --field | --from | --files0-from | --fits | --plan | --reserve)
                     ((i += 1)) && continue ;;
                 -?*) continue ;;
             esac
@@ -63,8 +67,8 @@ _tarvix_cli()
 
     if [[ $cur == -* ]] && ! $ended; then
         COMPREPLY=($(compgen -W '--to --json --digits --exact --field --from --measure --links-once --disk-use -x
-            --one-file-system --no-progress --fits --plan --whole --reserve -0 --null
-            --units --help -h
+            --one-file-system --no-progress --each --files0-from --fits --plan --whole --reserve
+            -0 --null --units --help -h
             --version --' -- "$cur"))
     elif $measure; then
         _filedir

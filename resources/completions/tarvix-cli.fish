@@ -26,7 +26,7 @@ function __tarvix_cli_wants_unit
     for word in $words
         if test $skip -eq 1
             set skip 0
-        else if contains -- "$word" --to --digits --field --from --fits --plan --reserve
+        else if contains -- "$word" --to --digits --field --from --files0-from --fits --plan --reserve
             set skip 1
         else if test "$word" = --measure
             return 1
@@ -53,6 +53,8 @@ complete -c tarvix-cli -l links-once -d 'count a file of several names once'
 complete -c tarvix-cli -l disk-use -d 'count the space on disk, as du does'
 complete -c tarvix-cli -s x -l one-file-system -d 'enter no folder on another file system'
 complete -c tarvix-cli -l no-progress -d 'show no progress line'
+complete -c tarvix-cli -l each -d 'a line for each PATH, then the total'
+complete -c tarvix-cli -l files0-from -r -F -d 'measure the PATHs listed in F, apart by NULs'
 complete -c tarvix-cli -l fits -x -a "$__tarvix_cli_media" -d 'whether the files fit on one medium'
 complete -c tarvix-cli -l plan -x -a "$__tarvix_cli_media" -d 'which file goes on which medium'
 complete -c tarvix-cli -l whole -d 'keep each PATH on one medium'

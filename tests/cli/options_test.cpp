@@ -97,7 +97,7 @@ TEST(CliOptions, EverySpellingIsDocumentedAndNoOther)
     // fish: the -s and -l of each complete line.
     const std::string fish = contentOf("resources/completions/tarvix-cli.fish");
     EXPECT_EQ(spelled(fish, R"(\ncomplete -c tarvix-cli -s (\w))", "-")
-            + spelled(fish, R"(\ncomplete -c tarvix-cli (?:-s \w )?-l ([a-z-]+))", "--"),
+            + spelled(fish, R"(\ncomplete -c tarvix-cli (?:-s \w )?-l ([a-z0-9-]+))", "--"),
         table)
         << "fish";
 }
