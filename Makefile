@@ -110,10 +110,12 @@ bench: build
 	xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" $(BUILD)/bench/bench_startup
 	bench/lines.sh $(BUILD)/cli/tarvix-cli
 
-# Folder measuring against du on a tree of 300,000 files, and a drop of such a tree on the
-# window against tarvix-cli; a few minutes, not run by CI.
+# Folder measuring against du and the same-work floor on a tree of 300,000 files, a plan of a
+# million files against their walk, and a drop of such a tree on the window against tarvix-cli;
+# a few minutes, not run by CI.
 bench-measure: build
-	bench/measure.sh $(BUILD)/cli/tarvix-cli
+	bench/measure.sh $(BUILD)/cli/tarvix-cli $(BUILD)/bench/bench_measure_floor
+	bench/plan.py $(BUILD)/cli/tarvix-cli
 	$(BUILD)/bench/bench_drag
 
 clean:
