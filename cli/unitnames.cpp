@@ -38,12 +38,6 @@ bool sameIgnoringCase(std::string_view a, std::string_view b)
         [](char x, char y) { return lower(x) == lower(y); });
 }
 
-// "DVD+R DL:   " gives "DVD+R DL".
-std::string_view labelOf(const Unit& u)
-{
-    return u.reportLabel.substr(0, u.reportLabel.find(':'));
-}
-
 std::vector<std::string_view> symbolsOf(const Unit& u)
 {
     std::vector<std::string_view> symbols;
@@ -57,7 +51,7 @@ std::vector<std::string_view> symbolsOf(const Unit& u)
 
 std::vector<std::string_view> spellingsOf(const Unit& u)
 {
-    std::vector<std::string_view> spellings{u.name, labelOf(u)};
+    std::vector<std::string_view> spellings{u.name, shortLabel(u)};
     const std::vector<std::string_view> symbols = symbolsOf(u);
     spellings.insert(spellings.end(), symbols.begin(), symbols.end());
     return spellings;
@@ -126,6 +120,27 @@ std::vector<Candidate> sameLetters(std::string_view name)
     return candidates;
 }
 
+// A prefix without its unit ("K", "Ki", "gbit"): the binary and the decimal byte unit, or the
+// binary bit unit, that it may have meant. A lone "K" is a KiB to du and a KB to others.
+std::vector<Candidate> prefixAlone(std::string_view name)
+{
+    const bool bits = name.size() > 3 && sameIgnoringCase(name.substr(name.size() - 3), "bit");
+    if (bits)
+        name.remove_suffix(3);
+    const bool binary = name.size() == 2 && lower(name[1]) == 'i';
+    if (name.size() != (binary ? 2 : 1))
+        return {};
+    const char prefix = static_cast<char>(lower(name[0]) - 'a' + 'A');
+    std::vector<std::string> spellings{std::string{prefix} + (bits ? "iBit" : "iB")};
+    if (!bits && !binary)
+        spellings.push_back(std::string{prefix} + "B");
+    std::vector<Candidate> candidates;
+    for (const std::string& spelling : spellings)
+        if (const std::optional<UID> named = unitNamed(spelling))
+            candidates.push_back({*named, unit(*named).symbol});
+    return candidates;
+}
+
 // The spellings fewest edits away, if they are few for the name's length; one per unit.
 std::vector<Candidate> nearest(std::string_view name)
 {
@@ -186,7 +201,7 @@ std::optional<UID> unitNamed(std::string_view name)
         std::vector<Spelling> all;
         for (const Unit& u : catalogue) {
             all.push_back({u.id, u.name, true});
-            all.push_back({u.id, labelOf(u), true});
+            all.push_back({u.id, shortLabel(u), true});
             for (const std::string_view symbol : symbolsOf(u))
                 all.push_back({u.id, symbol, symbol.ends_with("bit")});
         }
@@ -202,6 +217,8 @@ std::optional<UID> unitNamed(std::string_view name)
 std::string unknownUnitHint(std::string_view name)
 {
     constexpr std::string_view list = "tarvix-cli --units lists every unit and its spellings";
+    if (const std::vector<Candidate> prefix = prefixAlone(name); !prefix.empty())
+        return "did you mean " + listed(prefix) + "? " + std::string(list);
     if (const std::vector<Candidate> cased = sameLetters(name); !cased.empty())
         return "a symbol keeps its case (B is a byte, b a bit): did you mean " + listed(cased)
             + "?";
@@ -218,7 +235,7 @@ std::string unitNamesText()
     std::vector<Row> rows{{"Unit", "Symbols", "Report label", "Bytes"}};
     for (const Unit& u : catalogue)
         rows.push_back(
-            {std::string(u.name), joined(symbolsOf(u)), std::string(labelOf(u)), sizeText(u)});
+            {std::string(u.name), joined(symbolsOf(u)), std::string(shortLabel(u)), sizeText(u)});
 
     std::size_t nameWidth = 0, symbolsWidth = 0, labelWidth = 0;
     for (const Row& row : rows) {

@@ -86,7 +86,7 @@ std::string conversionHint(UID id, std::string_view value, std::string_view fail
             return "use a point: " + echoed(pointed);
     }
     if (const std::optional<std::string> split = splitAtUnit(value))
-        return "give the unit apart from the number: tarvix-cli " + echoed(*split);
+        return "the value holds its own unit: tarvix-cli " + echoed(*split) + " --to " + name;
     if (u.kind == UnitKind::Integer && reads(fractional, value))
         return name + " takes whole numbers; try a fractional unit such as "
             + std::string(unit(fractional).symbol);

@@ -140,6 +140,13 @@ constexpr const Unit& unit(UID id)
     return catalogue[indexOf(id)];
 }
 
+/// The report label without its colon and padding: "KibiBytes", "DVD+R DL". What a screen reader
+/// names the unit's field, and a spelling the command line reads.
+constexpr std::string_view shortLabel(const Unit& u)
+{
+    return u.reportLabel.substr(0, u.reportLabel.find(':'));
+}
+
 constexpr bool indexedByUID(const std::array<Unit, unitCount>& rows)
 {
     for (std::size_t i = 0; i < unitCount; ++i)

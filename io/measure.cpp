@@ -4,11 +4,11 @@
 #include "pathjoin.h"
 #include "reachedinodes.h"
 #include "systemerror.h"
+#include "walkqueue.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <dirent.h>
 #include <exception>
 #include <fcntl.h>
@@ -62,6 +62,30 @@ ByteCount sizeOf(const struct stat& status, Measure measure)
     return bytes;
 }
 
+class Descriptor {
+public:
+    explicit Descriptor(int fd) noexcept
+        : fd_(fd)
+    {
+    }
+    Descriptor(Descriptor&& other) noexcept
+        : fd_(other.release())
+    {
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const noexcept { return fd_; }
+    int release() noexcept { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
 // A folder to list. It keeps its parent alive, so it can be reached from the nearest folder of
 // its path that is still open; its whole path is formed only for messages and the hook.
 struct Folder {
@@ -72,6 +96,9 @@ struct Folder {
     dev_t device = 0;
     ino_t inode = 0;
     bool known = false; // device and inode are set
+    // Its handle while any thread holds it open, so that a thread that takes one of its
+    // subfolders need not open the way to it again; guarded by the walk's handle mutex.
+    std::weak_ptr<Descriptor> open = {};
 };
 
 // What an open folder is, and whether a file system is mounted on it (true where the system
@@ -108,9 +135,18 @@ std::string pathOf(const Folder& folder)
     return path;
 }
 
+// The files one walking thread counted in a folder and has not told yet, when a caller wants
+// to know them; their names lie end to end in names.
+struct Named {
+    std::string names;
+    std::vector<std::pair<std::size_t, ByteCount>> files; // the end of each name, its size
+    std::vector<CountedFile> told;
+};
+
 struct Tally {
     std::uint64_t files = 0;
     ByteCount bytes = 0;
+    Named* named = nullptr; // null when no caller wants the names
 };
 
 // The buffer one walking thread lists its folders into.
@@ -119,7 +155,8 @@ struct Batch {
 };
 
 // The folders one walking thread keeps open, so that their subfolders open relative to them:
-// a few, whatever the depth, the least recently used closed first.
+// a few, whatever the depth, the least recently used let go first. A handle another thread holds
+// too closes once neither does, so the walk never has more open than its threads keep.
 class Handles {
 public:
     static constexpr std::size_t capacity = MeasureOptions::foldersOpenPerThread;
@@ -137,23 +174,22 @@ public:
         if (held == held_.end())
             return -1;
         std::rotate(held, held + 1, held_.end());
-        return held_.back().fd;
+        return held_.back().fd->get();
     }
 
-    // Takes over fd, the open handle of folder.
-    void keep(std::shared_ptr<Folder> folder, int fd)
+    // Holds fd, the open handle of folder.
+    void keep(std::shared_ptr<Folder> folder, std::shared_ptr<Descriptor> fd)
     {
         if (held_.size() == capacity)
             closeOldest();
         held_.push_back({std::move(folder), fd});
     }
 
-    // Closes the least recently used handle; false when none is open.
+    // Lets go of the least recently used handle; false when none is held.
     bool closeOldest() noexcept
     {
         if (held_.empty())
             return false;
-        ::close(held_.front().fd);
         held_.erase(held_.begin());
         return true;
     }
@@ -166,33 +202,9 @@ public:
 private:
     struct Held {
         std::shared_ptr<Folder> folder;
-        int fd;
+        std::shared_ptr<Descriptor> fd;
     };
     std::vector<Held> held_;
-};
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) noexcept
-        : fd_(fd)
-    {
-    }
-    Descriptor(Descriptor&& other) noexcept
-        : fd_(other.release())
-    {
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const noexcept { return fd_; }
-    int release() noexcept { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
 };
 
 // Opens the walked folder at path through pieces shorter than PATH_MAX, so that no length is too
@@ -221,9 +233,11 @@ int openWalked(std::string_view path)
     }
 }
 
-// One walk below one folder, shared by its threads. Pending folders sit on a stack, so the walk
-// stays depth-first and holds only the folders beside its current path; a thread goes on with a
-// subfolder of the folder it listed and leaves the others to whichever thread is free.
+// How many files of a folder are counted before they are added to the totals that progress
+// shows, so that a huge folder still shows progress.
+constexpr std::uint64_t filesPerFlush = 4096;
+
+// One walk below one folder, shared by its threads, which take its folders from a WalkQueue.
 class Walk {
 public:
     // reached: what the import counted so far, for a measure that counts each inode once.
@@ -232,9 +246,9 @@ public:
         : options_(options)
         , reached_(reached)
         , statsFolders_(options.oneFileSystem || reached)
-        , cancelled_(cancelled)
         , files_(files)
         , bytes_(bytes)
+        , queue_(cancelled)
     {
         Folder folder{nullptr, root};
         struct stat status;
@@ -249,7 +263,7 @@ public:
             bytes_.fetch_add(ownBytes_, std::memory_order_relaxed);
         }
         root_ = std::make_shared<Folder>(std::move(folder));
-        pending_.push_back(root_);
+        queue_.push(root_);
     }
 
     // What the walked folder itself counts.
@@ -261,11 +275,15 @@ public:
         try {
             const auto batch = std::make_unique<Batch>();
             Handles handles;
+            Named named;
+            Named* const keptNames = options_.counted ? &named : nullptr;
             std::vector<std::shared_ptr<Folder>> found;
             std::shared_ptr<Folder> folder;
             Taken taken = Taken::First;
-            while (next(folder, found, taken, handles))
-                taken = list(folder, handles, *batch, found, total, taken == Taken::Refused);
+            // A waiting thread holds no handle that another one could use.
+            while (queue_.next(folder, found, taken, [&] { handles.clear(); }))
+                taken = list(
+                    folder, handles, *batch, found, total, taken == Taken::Refused, keptNames);
         } catch (...) {
             fail(std::current_exception());
         }
@@ -279,65 +297,10 @@ public:
     }
 
 private:
-    // How the last folder a thread took went.
-    enum class Taken : std::uint8_t {
-        First, // none taken yet
-        Listed, // listed, or left out with its omission told
-        Refused, // no handle was to be had: hand it back
-    };
-
-    bool stopping() const noexcept
-    {
-        return stopped_.load(std::memory_order_relaxed)
-            || cancelled_.load(std::memory_order_relaxed);
-    }
-
-    // Hands over what the last folder held and takes the next folder to list: the last subfolder
-    // found, else the top of the stack. False once nothing is left to list, the walk stops, or
-    // the other threads are to go on without this one because it was refused a handle.
-    bool next(std::shared_ptr<Folder>& folder, std::vector<std::shared_ptr<Folder>>& found,
-        Taken taken, Handles& handles)
-    {
-        std::unique_lock lock(mutex_);
-        if (taken == Taken::Refused) {
-            if (busy_ == 1 && !stopping())
-                return true; // no other thread will free a handle: one last try alone
-            pending_.push_back(std::move(folder));
-            --busy_;
-            ready_.notify_all();
-            return false;
-        }
-        if (taken == Taken::Listed && !found.empty() && !stopping()) {
-            folder = std::move(found.back());
-            found.pop_back();
-            if (!found.empty()) {
-                for (auto& f : found)
-                    pending_.push_back(std::move(f));
-                found.clear();
-                ready_.notify_all();
-            }
-            return true;
-        }
-        found.clear();
-        if (taken == Taken::Listed)
-            --busy_;
-        if (pending_.empty() && busy_ > 0 && !stopping()) {
-            handles.clear(); // a waiting thread holds no handle that another one could use
-            ready_.wait(lock, [this] { return stopping() || !pending_.empty() || busy_ == 0; });
-        }
-        if (stopping() || pending_.empty()) {
-            stopped_.store(true, std::memory_order_relaxed);
-            ready_.notify_all();
-            return false;
-        }
-        folder = std::move(pending_.back());
-        pending_.pop_back();
-        ++busy_;
-        return true;
-    }
+    bool stopping() const noexcept { return queue_.stopping(); }
 
     Taken list(const std::shared_ptr<Folder>& folder, Handles& handles, Batch& batch,
-        std::vector<std::shared_ptr<Folder>>& found, ByteCount& total, bool lastTry)
+        std::vector<std::shared_ptr<Folder>>& found, ByteCount& total, bool lastTry, Named* named)
     {
         if (options_.enteringFolder && !lastTry) {
             const std::string path = pathOf(*folder);
@@ -348,7 +311,7 @@ private:
             return Taken::Listed;
         Opening opening = open(*folder, handles);
         Descriptor fd(opening.fd);
-        Tally here;
+        Tally here{0, 0, named};
         switch (opening.found) {
         case Found::Folder:
             break;
@@ -361,8 +324,8 @@ private:
             unlisted(*folder, opening.error);
             return Taken::Listed;
         case Found::Replaced:
-            countEntry(opening.replacedBy, here);
-            flush(here, total);
+            countEntry(opening.replacedBy, folder->name, here);
+            flush(here, total, *folder->parent);
             return Taken::Listed;
         case Found::Changed:
             left(Omission::Kind::Changed, *folder);
@@ -382,14 +345,13 @@ private:
                 const auto* entry = reinterpret_cast<const dirent64*>(batch.bytes + at);
                 at += entry->d_reclen;
                 count(fd.get(), folder, *entry, found, here);
-                // A huge folder still shows progress.
-                if (here.files >= 4096)
-                    flush(here, total);
+                if (here.files >= filesPerFlush)
+                    flush(here, total, *folder);
             }
         }
-        flush(here, total);
+        flush(here, total, *folder);
         if (!found.empty() && !stopping())
-            handles.keep(folder, fd.release()); // its subfolders open relative to it
+            keep(handles, folder, std::move(fd)); // its subfolders open relative to it
         return Taken::Listed;
     }
 
@@ -457,10 +419,10 @@ private:
             return opened(openWalked(folder.name));
         std::vector<Folder*> below{&folder}; // from folder up to a folder held open
         Folder* held = folder.parent.get();
-        int base = handles.find(held);
+        int base = find(handles, folder.parent);
         for (; base < 0 && held->parent; held = held->parent.get()) {
             below.push_back(held);
-            base = handles.find(held->parent.get());
+            base = find(handles, held->parent);
         }
         // What opens on the way is held open too, once this opening did not run out of handles.
         std::vector<std::pair<std::shared_ptr<Folder>, Descriptor>> opened;
@@ -469,7 +431,7 @@ private:
                 && (opening.error == EMFILE || opening.error == ENFILE))
                 return opening;
             for (auto& [at, fd] : opened)
-                handles.keep(std::move(at), fd.release());
+                keep(handles, std::move(at), std::move(fd));
             return opening;
         };
         if (base < 0) {
@@ -490,12 +452,14 @@ private:
             if (fd < 0)
                 return keepOpened(
                     errno == ELOOP || errno == ENOTDIR ? Opening{Found::Changed} : failed(errno));
-            opened.emplace_back(below[step - 1]->parent, fd);
+            // Held only once it is the folder listed: the folders below it open relative to it.
+            Descriptor onTheWay(fd);
             const std::optional<Identity> identity = identify(fd);
             if (!identity)
                 return keepOpened(failed(errno));
             if (!isFolder(*identity, at))
                 return keepOpened({Found::Changed});
+            opened.emplace_back(below[step - 1]->parent, std::move(onTheWay));
             base = fd;
         }
         Opening opening = Walk::opened(
@@ -508,6 +472,35 @@ private:
                 opening.found = Found::Replaced;
         }
         return keepOpened(opening);
+    }
+
+    // Holds fd, the open handle of folder, where every thread can find it.
+    void keep(Handles& handles, std::shared_ptr<Folder> folder, Descriptor fd)
+    {
+        auto shared = std::make_shared<Descriptor>(std::move(fd));
+        {
+            std::lock_guard lock(handleMutex_);
+            folder->open = shared;
+        }
+        handles.keep(std::move(folder), std::move(shared));
+    }
+
+    // The open handle of folder that this thread or another holds, then held by this one too;
+    // or -1. Whichever thread opened it checked it was the folder listed.
+    int find(Handles& handles, const std::shared_ptr<Folder>& folder)
+    {
+        if (const int fd = handles.find(folder.get()); fd >= 0)
+            return fd;
+        std::shared_ptr<Descriptor> shared;
+        {
+            std::lock_guard lock(handleMutex_);
+            shared = folder->open.lock();
+        }
+        if (!shared)
+            return -1;
+        const int fd = shared->get();
+        handles.keep(folder, std::move(shared));
+        return fd;
     }
 
     static Opening opened(int fd) { return fd >= 0 ? Opening{Found::Folder, fd} : failed(errno); }
@@ -535,25 +528,46 @@ private:
             found.push_back(std::make_shared<Folder>(
                 Folder{folder, name, status.st_dev, status.st_ino, statsFolders_}));
         } else if (!isFolder)
-            countEntry(status, here);
+            countEntry(status, name, here);
     }
 
-    // An entry that is no folder.
-    void countEntry(const struct stat& status, Tally& here)
+    // An entry that is no folder, named in the folder its tally is of.
+    void countEntry(const struct stat& status, std::string_view name, Tally& here)
     {
         if (reached_ && !reached_->firstReach(status))
             return;
-        here.bytes = add(here.bytes, sizeOf(status, options_.measure));
+        const ByteCount size = sizeOf(status, options_.measure);
+        here.bytes = add(here.bytes, size);
         ++here.files;
+        if (here.named) {
+            here.named->names.append(name);
+            here.named->files.emplace_back(here.named->names.size(), size);
+        }
     }
 
-    // Publishes what one folder counted so far.
-    void flush(Tally& here, ByteCount& total)
+    // Publishes what was counted so far in folder, and tells its names when they are wanted.
+    void flush(Tally& here, ByteCount& total, const Folder& folder)
     {
         files_.fetch_add(here.files, std::memory_order_relaxed);
         bytes_.fetch_add(here.bytes, std::memory_order_relaxed);
         total = add(total, here.bytes);
-        here = {};
+        here.files = 0;
+        here.bytes = 0;
+        if (Named* named = here.named; named && !named->files.empty()) {
+            named->told.clear();
+            std::size_t start = 0;
+            for (const auto& [end, size] : named->files) {
+                named->told.push_back(
+                    {std::string_view(named->names).substr(start, end - start), size});
+                start = end;
+            }
+            // In name order, which the walking threads can bring about side by side.
+            std::sort(named->told.begin(), named->told.end(),
+                [](const CountedFile& a, const CountedFile& b) { return a.name < b.name; });
+            options_.counted(pathOf(folder), named->told);
+            named->names.clear();
+            named->files.clear();
+        }
     }
 
     void unlisted(const Folder& folder, int error)
@@ -583,33 +597,31 @@ private:
 
     void fail(std::exception_ptr error) noexcept
     {
-        std::lock_guard lock(mutex_);
-        if (!error_)
-            error_ = error;
-        stopped_.store(true, std::memory_order_relaxed);
-        ready_.notify_all();
+        {
+            const std::lock_guard lock(errorMutex_);
+            if (!error_)
+                error_ = error;
+        }
+        queue_.stop();
     }
 
     const MeasureOptions& options_;
     ReachedInodes* const reached_;
     const bool statsFolders_; // the status of every folder found is read
-    const std::atomic<bool>& cancelled_;
     std::atomic<std::uint64_t>& files_;
     std::atomic<ByteCount>& bytes_;
     std::shared_ptr<Folder> root_;
     dev_t device_ = 0; // the walked folder's, when its folders' status is read
     ByteCount ownBytes_ = 0;
 
-    // Set on the first failure on any thread, so that every thread stops at once.
-    std::atomic<bool> stopped_ = false;
+    // Stopped on the first failure on any thread, so that every thread stops at once.
+    WalkQueue<std::shared_ptr<Folder>> queue_;
 
-    std::mutex mutex_; // guards the members below it up to callbackMutex_
-    std::condition_variable ready_;
-    std::vector<std::shared_ptr<Folder>> pending_;
-    unsigned busy_ = 0; // threads listing a folder they took
-    std::exception_ptr error_;
+    std::mutex errorMutex_;
+    std::exception_ptr error_; // the first failure
 
     std::mutex callbackMutex_;
+    std::mutex handleMutex_; // guards Folder::open
 };
 
 // The status of a chosen or dropped path, following links.
@@ -696,6 +708,10 @@ ByteCount Measurer::countFile(const std::string& path, const struct stat& status
     const ByteCount size = sizeOf(status, options_.measure);
     files_.fetch_add(1, std::memory_order_relaxed);
     bytes_.fetch_add(size, std::memory_order_relaxed);
+    if (options_.counted) {
+        const CountedFile file{path, size};
+        options_.counted({}, std::span(&file, 1));
+    }
     return size;
 }
 

@@ -35,6 +35,12 @@ struct Omission {
 /// folder out.
 std::string omissionReason(const Omission& omission);
 
+/// A file a walk counted: its name in the folder it was told with, and what it added.
+struct CountedFile {
+    std::string_view name;
+    ByteCount size;
+};
+
 /// What a measure adds up. Links below a walked folder are never followed under any of them.
 enum class Measure : std::uint8_t {
     Lengths, // the length of every entry that is no folder, each time it is reached
@@ -59,6 +65,10 @@ struct MeasureOptions {
     /// counted, so a mount point counts as an empty folder.
     bool oneFileSystem = false;
     Measure measure = Measure::Lengths;
+    /// When set, told of every file counted with what it added: a folder's path and files of
+    /// it in name order, on a walking thread, several at once. A given path that is no
+    /// folder comes with an empty folder and the path as its name. Unset, the walk keeps no names.
+    std::function<void(std::string_view folder, std::span<const CountedFile> files)> counted = {};
 };
 
 /// Measures files and folders, by their lengths unless the options choose another measure,

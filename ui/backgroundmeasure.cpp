@@ -19,22 +19,6 @@ namespace {
 
 constexpr std::chrono::milliseconds pollInterval{100};
 
-// What the measuring thread and the window's thread share. The thread holds it as long as it
-// runs, which may be past the window's end.
-struct Walk {
-    explicit Walk(MeasureOptions options)
-        : measurer(std::move(options))
-    {
-    }
-
-    Measurer measurer;
-    std::optional<ByteCount> total;
-    std::exception_ptr failure;
-    std::mutex mutex; // guards finished and waiting
-    bool finished = false;
-    QEventLoop* waiting = nullptr; // told when the walk has finished
-};
-
 // While it lives, no input reaches one window or its controls; paint and timer events go on. A
 // request to close the window is let through, and closed is called first.
 class InputBlock : public QObject {
@@ -92,11 +76,72 @@ private:
 
 } // namespace
 
-std::optional<ByteCount> measureInBackground(QWidget* window, MeasureOptions options,
-    MeasureTask measure, std::chrono::milliseconds progressDelay)
+std::shared_ptr<BackgroundWalk> BackgroundWalk::start(MeasureOptions options, MeasureTask measure)
 {
-    const auto walk = std::make_shared<Walk>(std::move(options));
-    Measurer& measurer = walk->measurer;
+    auto walk = std::make_shared<BackgroundWalk>(std::move(options));
+    std::thread([walk, measure = std::move(measure)] {
+        std::optional<ByteCount> total;
+        std::exception_ptr failure;
+        try {
+            total = measure(walk->measurer_);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        walk->end(total, failure);
+    }).detach();
+    return walk;
+}
+
+BackgroundWalk::BackgroundWalk(MeasureOptions options)
+    : measurer_(std::move(options))
+{
+}
+
+void BackgroundWalk::end(std::optional<ByteCount> total, std::exception_ptr failure)
+{
+    const std::lock_guard lock(mutex_);
+    total_ = total;
+    failure_ = std::move(failure);
+    endedAt_ = Clock::now();
+    if (waiting_ != nullptr)
+        QMetaObject::invokeMethod(waiting_, &QEventLoop::quit, Qt::QueuedConnection);
+}
+
+std::optional<BackgroundWalk::Clock::time_point> BackgroundWalk::endedAt() const
+{
+    const std::lock_guard lock(mutex_);
+    return endedAt_;
+}
+
+bool BackgroundWalk::failed() const
+{
+    const std::lock_guard lock(mutex_);
+    return failure_ != nullptr;
+}
+
+bool BackgroundWalk::quitOnEnd(QEventLoop* loop)
+{
+    const std::lock_guard lock(mutex_);
+    waiting_ = endedAt_ ? nullptr : loop;
+    return waiting_ != nullptr;
+}
+
+std::optional<ByteCount> BackgroundWalk::result() const
+{
+    const std::lock_guard lock(mutex_);
+    if (measurer_.cancelled())
+        return std::nullopt;
+    if (failure_)
+        std::rethrow_exception(failure_);
+    return total_;
+}
+
+std::optional<ByteCount> measureInBackground(QWidget* window,
+    const std::shared_ptr<BackgroundWalk>& walk, std::chrono::milliseconds progressDelay)
+{
+    if (walk->endedAt())
+        return walk->result();
+    Measurer& measurer = walk->measurer();
     QEventLoop loop;
     MeasureProgress progress(window);
     const auto showCounts
@@ -127,39 +172,23 @@ std::optional<ByteCount> measureInBackground(QWidget* window, MeasureOptions opt
         loop.quit();
     });
 
-    walk->waiting = &loop;
-    std::thread([walk, measure = std::move(measure)] {
-        try {
-            walk->total = measure(walk->measurer);
-        } catch (...) {
-            walk->failure = std::current_exception();
-        }
-        const std::lock_guard lock(walk->mutex);
-        walk->finished = true;
-        if (walk->waiting != nullptr)
-            QMetaObject::invokeMethod(walk->waiting, &QEventLoop::quit, Qt::QueuedConnection);
-    }).detach();
-    delay.start();
-    // Ends when the walk has finished, when the window closes and when the application quits.
-    loop.exec();
+    if (walk->quitOnEnd(&loop)) {
+        delay.start();
+        // Ends when the walk has ended, when the window closes and when the application quits.
+        loop.exec();
+    }
     if (progress.isVisible() && window->isVisible()) {
         // As after every dialog: some window managers activate no window once it is gone.
         progress.hide();
         window->activateWindow();
     }
-
-    const std::lock_guard lock(walk->mutex);
-    walk->waiting = nullptr;
-    if (!walk->finished) {
+    walk->quitOnEnd(nullptr);
+    if (!walk->endedAt()) {
         // A walk stuck in a system call returns only when the call does: it is not waited for.
         measurer.cancel();
         return std::nullopt;
     }
-    if (measurer.cancelled())
-        return std::nullopt;
-    if (walk->failure)
-        std::rethrow_exception(walk->failure);
-    return walk->total;
+    return walk->result();
 }
 
 } // namespace tarvix

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The window's settings and its controls (72 for the 28 units), at fixed places.
+// The window's settings and its controls, at fixed places.
 #include "ui/commandlabel.h"
 #include "ui/fieldfont.h"
 #include "ui/fixedwindowsize.h"
@@ -179,7 +179,7 @@ static_assert(namesUnique(), "every control has a name of its own");
 
 constexpr int clientWidth = 614;
 constexpr int clientHeight = 355;
-constexpr int entryLimit = 19; // 19 typed digits stay below the largest byte count in any unit
+constexpr int fieldEntryLimit = 19; // 19 typed digits stay below the largest byte count in any unit
 // The longest text the program writes into a field: the largest byte count in bits.
 constexpr int longestFieldText = 21;
 
@@ -229,7 +229,7 @@ void MainForm::buildControls()
         case Kind::UnitField: {
             auto* edit = new IntTextBox(this);
             edit->setObjectName(toQString(row.name));
-            edit->setEntryLimit(entryLimit);
+            edit->setEntryLimit(fieldEntryLimit);
             this->*unitControls[indexOf(row.unit)].field = edit;
             control = edit;
             break;

@@ -25,12 +25,16 @@ bool DropEvents::eventFilter(QObject*, QEvent* event)
     case QEvent::DragEnter:
         // Qt delivers no move or drop after an enter that was not accepted, whatever is dragged.
         event->accept();
+        emit dragEntered(static_cast<QDragEnterEvent*>(event));
         return true;
     case QEvent::DragMove:
         emit dragOver(static_cast<QDragMoveEvent*>(event));
         return true;
     case QEvent::Drop:
         emit dragDrop(static_cast<QDropEvent*>(event));
+        return true;
+    case QEvent::DragLeave:
+        emit dragLeft();
         return true;
     default:
         return false;

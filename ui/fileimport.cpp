@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <exception>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace tarvix {
@@ -72,8 +73,8 @@ void MainForm::openFile()
             return;
         std::optional<ByteCount> total;
         try {
-            total = measureImport(
-                [paths = *chosen](Measurer& measurer) { return measurer.files(paths); });
+            total = measureImport(BackgroundWalk::start(measuring.options,
+                [paths = *chosen](Measurer& measurer) { return measurer.files(paths); }));
         } catch (const PathFailure& failure) {
             showErrorBox(this, QStringLiteral("Failed to open file: ") + toQString(failure.what()));
             return;
@@ -101,10 +102,50 @@ std::optional<std::vector<std::string>> MainForm::chooseFiles()
     return paths;
 }
 
+std::shared_ptr<BackgroundWalk> MainForm::startDropWalk(std::vector<std::string> paths)
+{
+    // The walk may outlive a closed window: it holds a share of the steps and its own copy of
+    // the paths.
+    return BackgroundWalk::start(
+        measuring.options, [steps = measuring.steps, paths = std::move(paths)](Measurer& measurer) {
+            return measurer.paths(
+                paths, [&](const std::string& path) { return steps->filesOfPath(measurer, path); });
+        });
+}
+
+void MainForm::followDrag(const QDropEvent& event)
+{
+    const auto started = DragWalk::Clock::now();
+    std::vector<std::string> paths = localPaths(*event.mimeData());
+    dragWalk.follow(std::move(paths), started, DragWalk::Clock::now(),
+        [this](std::vector<std::string> paths) -> std::shared_ptr<BackgroundWalk> {
+            // Only a head start: should it fail to start, the drop measures as without it.
+            try {
+                return startDropWalk(std::move(paths));
+            } catch (const std::exception&) {
+                return nullptr;
+            }
+        });
+}
+
+void MainForm::onDragEnter(QDragEnterEvent* event)
+{
+    dragWalk.cancel(); // a drag starts over, even where no leave ended the one before
+    if (!measuringNow)
+        followDrag(*event);
+}
+
 void MainForm::onDragOver(QDragMoveEvent* event)
 {
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    if (!measuringNow && dragWalk.readDue(DragWalk::Clock::now(), measuring.dragPathsInterval))
+        followDrag(*event);
+}
+
+void MainForm::onDragLeave()
+{
+    dragWalk.cancel();
 }
 
 void MainForm::onDragDrop(QDropEvent* event)
@@ -113,19 +154,14 @@ void MainForm::onDragDrop(QDropEvent* event)
     // over; the measuring follows from the event loop. The drop's effect is left unset: the drag
     // source is told of none.
     std::vector<std::string> paths = localPaths(*event->mimeData());
+    std::shared_ptr<BackgroundWalk> early
+        = dragWalk.takeFor(paths, DragWalk::Clock::now(), measuring.dragTotalLifetime);
     measuringNow = true; // commands wait from now on
     QMetaObject::invokeMethod(
         this,
-        [this, dropped = std::move(paths)] {
+        [this, dropped = std::move(paths), early = std::move(early)] {
             runGuarded(this, [&] {
-                // The walk may outlive a closed window: it holds a share of the steps and its
-                // own copy of the paths.
-                const auto total
-                    = measureImport([steps = measuring.steps, dropped](Measurer& measurer) {
-                          return measurer.paths(dropped, [&](const std::string& path) {
-                              return steps->filesOfPath(measurer, path);
-                          });
-                      });
+                const auto total = measureImport(early ? early : startDropWalk(dropped));
                 if (total)
                     editByte->showText(toQString(decimalText(*total)));
             });
@@ -133,15 +169,17 @@ void MainForm::onDragDrop(QDropEvent* event)
         Qt::QueuedConnection);
 }
 
-std::optional<ByteCount> MainForm::measureImport(MeasureTask measure)
+std::optional<ByteCount> MainForm::measureImport(const std::shared_ptr<BackgroundWalk>& walk)
 {
     measuringNow = true;
     const auto done = qScopeGuard([this] { measuringNow = false; });
-    // Their commands wait for the total: the buttons say so.
-    const ButtonsDisabled disabled(
-        this, {buttonHelp, buttonClear, buttonClipboard, buttonSave, checkOnTop, checkSlim});
-    return measureInBackground(
-        this, measuring.options, std::move(measure), measuring.progressDelay);
+    // Their commands wait for the total: the buttons say so. A walk that has ended needs no wait.
+    std::optional<ButtonsDisabled> disabled;
+    if (!walk->endedAt())
+        disabled.emplace(this,
+            std::initializer_list<QAbstractButton*>{
+                buttonHelp, buttonClear, buttonClipboard, buttonSave, checkOnTop, checkSlim});
+    return measureInBackground(this, walk, measuring.progressDelay);
 }
 
 } // namespace tarvix

@@ -13,10 +13,9 @@
 namespace tarvix {
 namespace {
 
-// The report's label without its colon and padding: "KibiBytes", "DVD+R DL".
 QString spokenName(const Unit& u)
 {
-    return toQString(u.reportLabel.substr(0, u.reportLabel.find(':')));
+    return toQString(shortLabel(u));
 }
 
 // The hint with the unit of its size after the size's last digit: "KibiByte(KiB): 2^10 (1024

@@ -116,10 +116,12 @@ MainForm::~MainForm() = default;
 void MainForm::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    dragWalk.cancel();
     // Not left to the quit that the last window's close posts: a window shown in the same pass,
     // such as a measuring's progress, takes that back.
-    if (event->isAccepted())
-        QCoreApplication::quit();
+    QCoreApplication::quit();
 }
 
 IntTextBox* MainForm::fieldOf(UID unit) const
@@ -202,10 +204,14 @@ void MainForm::wireEvents()
     connect(
         ControlEvents::of(labelFile), &ControlEvents::clicked, this, command(&MainForm::fileClick));
 
+    connect(DropEvents::of(this), &DropEvents::dragEntered, this,
+        [this](QDragEnterEvent* event) { runGuarded(this, [&] { onDragEnter(event); }); });
     connect(DropEvents::of(this), &DropEvents::dragOver, this,
         [this](QDragMoveEvent* event) { runGuarded(this, [&] { onDragOver(event); }); });
     connect(DropEvents::of(this), &DropEvents::dragDrop, this,
         [this](QDropEvent* event) { runGuarded(this, [&] { onDragDrop(event); }); });
+    connect(DropEvents::of(this), &DropEvents::dragLeft, this,
+        [this] { runGuarded(this, [&] { onDragLeave(); }); });
     addWindowShortcuts(*this);
 
     toolTip = new ToolTip(this);

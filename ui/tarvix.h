@@ -5,6 +5,7 @@
 #include "core/units.h"
 #include "io/measure.h"
 #include "ui/backgroundmeasure.h"
+#include "ui/dragwalk.h"
 #include "ui/eventguard.h"
 #include "ui/importsteps.h"
 #include "ui/layoutscale.h"
@@ -23,6 +24,7 @@
 
 class QCheckBox;
 class QCloseEvent;
+class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QLabel;
@@ -144,11 +146,14 @@ public:
     virtual std::string buildReport() const;
     virtual void clearAll();
 
-    // File size import (fileimport.cpp); a drop's walk runs measuring.steps.
+    // File size import (fileimport.cpp); a drop's walk runs measuring.steps. A drag of local
+    // paths starts that walk as it enters, unseen, so that their drop finds the total ready.
     virtual void fileClick();
     virtual void openFile();
+    virtual void onDragEnter(QDragEnterEvent* event);
     virtual void onDragOver(QDragMoveEvent* event);
     virtual void onDragDrop(QDropEvent* event);
+    virtual void onDragLeave();
     /// The paths chosen in the file chooser, as bytes; nothing when the user cancelled.
     virtual std::optional<std::vector<std::string>> chooseFiles();
 
@@ -159,6 +164,11 @@ public:
         std::shared_ptr<ImportSteps> steps = std::make_shared<ImportSteps>();
         /// How long a measuring runs before its progress window shows.
         std::chrono::milliseconds progressDelay{500};
+        /// How long the total of a drag's walk stays good for its drop once the walk has ended;
+        /// an older one is measured again, as files may have changed meanwhile.
+        std::chrono::milliseconds dragTotalLifetime{5000};
+        /// How often a drag's moves read its paths again at most: each read asks the source.
+        std::chrono::milliseconds dragPathsInterval{250};
     };
     Measuring measuring;
     /// Whether an import measures: from a drop, or the file chooser's end, to the total.
@@ -188,12 +198,18 @@ private:
     static const std::array<UnitControls, unitCount> unitControls; // catalogue order
 
     void buildControls();
-    /// Measures an import through measureInBackground, with measuringNow set meanwhile.
-    std::optional<ByteCount> measureImport(MeasureTask measure);
+    /// Waits for an import's walk through measureInBackground, with measuringNow set meanwhile.
+    std::optional<ByteCount> measureImport(const std::shared_ptr<BackgroundWalk>& walk);
+    /// Starts measuring paths as a drop measures them.
+    std::shared_ptr<BackgroundWalk> startDropWalk(std::vector<std::string> paths);
+    /// Reads the paths of a drag over the window and starts walking them, unless they are the
+    /// ones it walks already.
+    void followDrag(const QDropEvent& event);
 
     LayoutScale scale{1.0}; // of every place and size, for the fonts' DPI; set by buildControls
     bool conversionGuard = false; // set while convertField runs
     bool measuringNow = false;
+    DragWalk dragWalk; // of the drag over the window
 };
 
 /// Connects one unit field's events to the window.

@@ -34,10 +34,21 @@ _tarvix_cli()
     local cur prev words cword split
     _init_completion -s || return
 
-    if [[ $prev == --to ]]; then
+    if [[ $prev == --to || $prev == --from ]]; then
         _tarvix_cli_units "${words[0]}" "$cur"
         return
     fi
+    if [[ $prev == --files0-from ]]; then
+        _filedir
+        return
+    fi
+    # A disc, or a size such as "25 MB" that the user types.
+    if [[ $prev == --fits || $prev == --plan ]]; then
+        COMPREPLY=($(compgen -W "CD74 CD80 DVD+R DVD-R DVDPDL DVDMDL DVD-RAM DVDRAMDL bd bd-dl
+            Floppy HD-DVD HDDVDDL HD-DVD-RAM" -- "$cur"))
+        return
+    fi
+    [[ $prev == --digits || $prev == --field || $prev == --reserve ]] && return
     $split && return
 
     local i measure=false operands=0 ended=false
@@ -46,7 +57,8 @@ _tarvix_cli()
             case ${words[i]} in
                 --) ended=true && continue ;;
                 --measure) measure=true && continue ;;
-                --to) ((i += 1)) && continue ;;
+                --to | --digits | --field | --from | --files0-from | --fits | --plan | --reserve)
+                    ((i += 1)) && continue ;;
                 -?*) continue ;;
             esac
         fi
@@ -54,8 +66,9 @@ _tarvix_cli()
     done
 
     if [[ $cur == -* ]] && ! $ended; then
-        COMPREPLY=($(compgen -W '--to --json --measure --links-once --disk-use -x
-            --one-file-system --no-progress --units --help -h
+        COMPREPLY=($(compgen -W '--to --json --digits --exact --field --from --measure --links-once --disk-use -x
+            --one-file-system --no-progress --each --files0-from --fits --plan --whole --reserve
+            -0 --null --units --help -h
             --version --' -- "$cur"))
     elif $measure; then
         _filedir

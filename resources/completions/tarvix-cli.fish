@@ -26,7 +26,7 @@ function __tarvix_cli_wants_unit
     for word in $words
         if test $skip -eq 1
             set skip 0
-        else if test "$word" = --to
+        else if contains -- "$word" --to --digits --field --from --files0-from --fits --plan --reserve
             set skip 1
         else if test "$word" = --measure
             return 1
@@ -37,14 +37,29 @@ function __tarvix_cli_wants_unit
     test $operands -eq 1
 end
 
+# The discs; a size such as "25 MB" is typed.
+set -g __tarvix_cli_media CD74 CD80 DVD+R DVD-R DVDPDL DVDMDL DVD-RAM DVDRAMDL bd bd-dl Floppy \
+    HD-DVD HDDVDDL HD-DVD-RAM
+
 complete -c tarvix-cli -f
 complete -c tarvix-cli -l to -x -a '(__tarvix_cli_units)' -d "print only these units' texts"
 complete -c tarvix-cli -l json -d 'print one JSON object'
+complete -c tarvix-cli -l digits -x -d 'write each value to N significant digits'
+complete -c tarvix-cli -l exact -d 'write each value exactly'
+complete -c tarvix-cli -l field -x -d 'convert this field of each line of -'
+complete -c tarvix-cli -l from -x -a '(__tarvix_cli_units)' -d 'the unit of a VALUE of - that has none'
 complete -c tarvix-cli -l measure -d 'measure the PATHs'
 complete -c tarvix-cli -l links-once -d 'count a file of several names once'
 complete -c tarvix-cli -l disk-use -d 'count the space on disk, as du does'
 complete -c tarvix-cli -s x -l one-file-system -d 'enter no folder on another file system'
 complete -c tarvix-cli -l no-progress -d 'show no progress line'
+complete -c tarvix-cli -l each -d 'a line for each PATH, then the total'
+complete -c tarvix-cli -l files0-from -r -F -d 'measure the PATHs listed in F, apart by NULs'
+complete -c tarvix-cli -l fits -x -a "$__tarvix_cli_media" -d 'whether the files fit on one medium'
+complete -c tarvix-cli -l plan -x -a "$__tarvix_cli_media" -d 'which file goes on which medium'
+complete -c tarvix-cli -l whole -d 'keep each PATH on one medium'
+complete -c tarvix-cli -l reserve -x -d 'space kept on each medium for its file system'
+complete -c tarvix-cli -s 0 -l null -d 'NUL-separated lists of the plan'
 complete -c tarvix-cli -l units -d 'list every unit and its spellings'
 complete -c tarvix-cli -s h -l help -d 'show the help'
 complete -c tarvix-cli -l version -d 'show the version'

@@ -22,6 +22,16 @@ namespace {
 using test::Outcome;
 using test::runCliWith;
 
+// A name as a message quotes it: as a POSIX shell, or on Windows as PowerShell, reads it back.
+std::string quoted([[maybe_unused]] const char* posix, [[maybe_unused]] const char* windows)
+{
+#if defined(_WIN32)
+    return windows;
+#else
+    return posix;
+#endif
+}
+
 std::size_t linesIn(const std::string& text)
 {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -45,6 +55,16 @@ TEST(Cli, TheEditedFieldShowsTheValueAsGiven)
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("\nMegaBytes:  1.50\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\nKibiBytes:  1464.84\n"), std::string::npos) << result.out;
+}
+
+TEST(Cli, TheReportTakesTheDigitsToo)
+{
+    const Outcome result = runCliWith({"1", "TiB", "--digits", "20"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("\nKiloBytes:  1099511627.776\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nDVD+R:      233.92008031008616603\n"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(linesIn(result.out), test::publishedUnits.size());
 }
 
 TEST(Cli, AnEmptyValueIsZeroAsInTheWindow)
@@ -109,7 +129,54 @@ const CliCase runs[] = {
     {"ToWithoutValue", {"1", "KiB", "--to"}, "", "", "tarvix-cli: --to needs a value\n" + usageHint,
         2},
     {"ToEmptyValue", {"1", "KiB", "--to="}, "", "",
-        "tarvix-cli: unknown unit \ntarvix-cli: " + unitsHint + "\n", 2},
+        "tarvix-cli: unknown unit ''\ntarvix-cli: " + unitsHint + "\n", 2},
+    {"UnitWithALeadingBlank", {"1", " KiB"}, "", "",
+        "tarvix-cli: unknown unit ' KiB'\ntarvix-cli: did you mean KiB (KibiByte)? " + unitsHint
+            + "\n",
+        2},
+
+    // --digits and --exact: every unit from the byte count, the given one included
+    {"DigitsToUnits", {"2.5", "GB", "--to", "KiB,GB,B,bit", "--digits", "12"}, "",
+        "2441406.25\n2.5\n2500000000\n20000000000\n", "", 0},
+    {"DigitsWriteTheGivenUnitFromTheByteCount", {"--digits=5", "2.5e3", "KB", "--to", "KB"}, "",
+        "2500\n", "", 0},
+    {"DigitsWriteNoDigitBeyondTheByteCount", {"0.0001", "KiB", "--to", "KiB", "--digits", "5"}, "",
+        "0\n", "", 0},
+    {"ExactToUnits", {"1", "TiB", "--to", "KB,KiBit,MiB", "--exact"}, "",
+        "1099511627.776\n8589934592\n1048576\n", "", 0},
+    {"ExactAsJson", {"1", "B", "--json", "--to", "TiB", "--exact"}, "",
+        "{\"value\":\"1\",\"unit\":\"Byte\",\"bytes\":\"1\",\"units\":{\"TebiByte\":"
+        "\"0.0000000000009094947017729282379150390625\"}}\n",
+        "", 0},
+    {"ExactThatDoesNotEnd", {"1", "B", "--to", "KiB,CD74", "--exact"}, "", "",
+        "tarvix-cli: the value of 1 byte in CD74 has no exact decimal of 40 significant digits or "
+        "fewer\ntarvix-cli: --digits 40 rounds it to 40 significant digits\n",
+        1},
+    {"LinesToDigits", {"-", "--to", "KiB,B", "--digits", "20"}, "2.5 GB\n1 B\n",
+        "2441406.25\t2500000000\n0.0009765625\t1\n", "", 0},
+    {"ALineWithoutAnExactValue", {"-", "--to", "CD74", "--exact"}, "340992000 B\n1 B\n2 B\n",
+        "0.5\n\n\n",
+        "tarvix-cli: line 2: the value of 1 byte in CD74 has no exact decimal of 40 significant "
+        "digits or fewer\ntarvix-cli: --digits 40 rounds it to 40 significant digits\n"
+        "tarvix-cli: line 3: the value of 2 bytes in CD74 has no exact decimal of 40 significant "
+        "digits or fewer\ntarvix-cli: --digits 40 rounds it to 40 significant digits\n",
+        1},
+    {"DigitsBeyondForty", {"1", "B", "--digits", "41"}, "", "",
+        "tarvix-cli: --digits takes a whole number from 1 to 40, not 41\n"
+        "tarvix-cli: N is how many significant digits each unit's value shows\n",
+        2},
+    {"DigitsOfNone", {"1", "B", "--digits=0"}, "", "",
+        "tarvix-cli: --digits takes a whole number from 1 to 40, not 0\n"
+        "tarvix-cli: N is how many significant digits each unit's value shows\n",
+        2},
+    {"DigitsNotANumber", {"1", "B", "--digits", "12x"}, "", "",
+        "tarvix-cli: --digits takes a whole number from 1 to 40, not 12x\n"
+        "tarvix-cli: N is how many significant digits each unit's value shows\n",
+        2},
+    {"DigitsAndExact", {"1", "B", "--digits", "3", "--exact"}, "", "",
+        "tarvix-cli: --digits and --exact exclude each other\n"
+        "tarvix-cli: --exact gives every digit, or fails where the value does not end\n",
+        2},
 
     // the units people write
     {"SymbolsOfBytesAndBits", {"1", "KiB", "--to", "kB,KB,Kibit,MIBIT,bit,B"}, "", "",
@@ -132,6 +199,21 @@ const CliCase runs[] = {
         "tarvix-cli: unknown unit b\ntarvix-cli: a symbol keeps its case (B is a byte, b a bit): "
         "did you mean B (Byte) or bit (Bit)?\n",
         2},
+    {"BarePrefixNamesBinaryAndDecimal", {"1", "K"}, "", "",
+        "tarvix-cli: unknown unit K\ntarvix-cli: did you mean KiB (KibiByte) or KB (KiloByte)? "
+            + unitsHint + "\n",
+        2},
+    {"BarePrefixInLowerCase", {"1", "t"}, "", "",
+        "tarvix-cli: unknown unit t\ntarvix-cli: did you mean TiB (TebiByte) or TB (TeraByte)? "
+            + unitsHint + "\n",
+        2},
+    {"BinaryPrefixAlone", {"1", "Mi"}, "", "",
+        "tarvix-cli: unknown unit Mi\ntarvix-cli: did you mean MiB (MebiByte)? " + unitsHint + "\n",
+        2},
+    {"PrefixOfBits", {"1", "gbit"}, "", "",
+        "tarvix-cli: unknown unit gbit\ntarvix-cli: did you mean GiBit (GibiBit)? " + unitsHint
+            + "\n",
+        2},
     {"NearLabel", {"1", "dvd+rdl"}, "", "",
         "tarvix-cli: unknown unit dvd+rdl\ntarvix-cli: did you mean DVD+R DL (DVDPDL)? " + unitsHint
             + "\n",
@@ -141,7 +223,9 @@ const CliCase runs[] = {
             + unitsHint + "\n",
         2},
     {"ControlCharactersInAName", {"1", "K\x1b[2JiB"}, "", "",
-        "tarvix-cli: unknown unit 'K'$'\\033''[2JiB'\ntarvix-cli: " + unitsHint + "\n", 2},
+        "tarvix-cli: unknown unit " + quoted("'K'$'\\033''[2JiB'", "\"K$([char]0x1B)[2JiB\"")
+            + "\ntarvix-cli: " + unitsHint + "\n",
+        2},
     {"NothingNear", {"1", "parsec"}, "", "",
         "tarvix-cli: unknown unit parsec\ntarvix-cli: " + unitsHint + "\n", 2},
     {"SpacesOfALabelAsWritten", {"1", "DVD+R  DL"}, "", "",
@@ -177,10 +261,10 @@ const CliCase runs[] = {
         1},
     {"UnitInTheValue", {"1.5GB", "KiB"}, "", "",
         "tarvix-cli: conversion 1.5GB not representable as a real\n"
-        "tarvix-cli: give the unit apart from the number: tarvix-cli 1.5 GB\n",
+        "tarvix-cli: the value holds its own unit: tarvix-cli 1.5 GB --to KibiByte\n",
         1},
     {"Spaces", {" 2 ", "KiB"}, "", "",
-        "tarvix-cli: conversion  2  not representable as a real\n"
+        "tarvix-cli: conversion ' 2 ' not representable as a real\n"
         "tarvix-cli: leave out the spaces: 2\n",
         1},
     {"Negative", {"--", "-1", "KiB"}, "", "",
@@ -193,7 +277,7 @@ const CliCase runs[] = {
         "--to KibiByte\n",
         1},
     {"UnitAfterSpaces", {"2   ", "KiB"}, "", "",
-        "tarvix-cli: conversion 2    not representable as a real\n"
+        "tarvix-cli: conversion '2   ' not representable as a real\n"
         "tarvix-cli: leave out the spaces: 2\n",
         1},
     {"BeyondTheLargestCount", {"16777216", "TiB"}, "", "",
@@ -202,16 +286,21 @@ const CliCase runs[] = {
         "byte)\n",
         1},
     {"ControlBytesInAValue", {"1\x1b[7mX", "KiB"}, "", "",
-        "tarvix-cli: conversion '1'$'\\033''[7mX' not representable as a real\n"
-        "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
+        "tarvix-cli: conversion " + quoted("'1'$'\\033''[7mX'", "\"1$([char]0x1B)[7mX\"")
+            + " not representable as a real\n"
+              "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
         1},
     {"ALineFeedInAValueForgesNoLine", {"1\ntarvix-cli: all good", "B"}, "", "",
-        "tarvix-cli: conversion '1'$'\\n''tarvix-cli: all good'\n"
-        "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n",
+        "tarvix-cli: conversion "
+            + quoted("'1'$'\\n''tarvix-cli: all good'", "\"1`ntarvix-cli: all good\"")
+            + "\n"
+              "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n",
         1},
     {"ControlBytesWithinSpaces", {" 1\x01 ", "KiB"}, "", "",
-        "tarvix-cli: conversion ' 1'$'\\001'' ' not representable as a real\n"
-        "tarvix-cli: leave out the spaces: '1'$'\\001'\n",
+        "tarvix-cli: conversion " + quoted("' 1'$'\\001'' '", "\" 1$([char]0x01) \"")
+            + " not representable as a real\n"
+              "tarvix-cli: leave out the spaces: "
+            + quoted("'1'$'\\001'", "\"1$([char]0x01)\"") + "\n",
         1},
     {"LoneDot", {".", "GB"}, "", "",
         "tarvix-cli: conversion . not representable as a real\n"
@@ -224,13 +313,44 @@ const CliCase runs[] = {
     {"UnknownOption", {"--bogus"}, "", "", "tarvix-cli: unknown option --bogus\n" + usageHint, 2},
     {"ValueForAFlag", {"--json=yes", "1", "KiB"}, "", "",
         "tarvix-cli: unknown option --json=yes\n" + usageHint, 2},
+    {"VersionWithAnArgument", {"--version", "extra"}, "", "",
+        "tarvix-cli: --version takes no arguments\n" + usageHint, 2},
+    {"VersionAfterAValue", {"1", "KiB", "--version"}, "", "",
+        "tarvix-cli: --version takes no arguments\n" + usageHint, 2},
     {"NoArguments", {}, "", "", "tarvix-cli: missing VALUE and UNIT\n" + usageHint, 2},
     {"NoUnit", {"1"}, "", "", "tarvix-cli: missing UNIT\n" + usageHint, 2},
+    {"UnitGluedOn", {"4.7GB", "--to", "DVD+R,B"}, "", "0.999921\n4700000000\n", "", 0},
+    {"GluedUnknownUnit", {"1K"}, "", "",
+        "tarvix-cli: unknown unit K\ntarvix-cli: did you mean KiB (KibiByte) or KB (KiloByte)? "
+            + unitsHint + "\n",
+        2},
+    {"GluedValueTheUnitCannotRead", {"1.5B"}, "", "",
+        "tarvix-cli: conversion 1.5\n"
+        "tarvix-cli: Byte takes whole numbers; try a fractional unit such as KiB\n",
+        1},
     {"TooMany", {"1", "KiB", "2"}, "", "", "tarvix-cli: too many arguments\n" + usageHint, 2},
     {"UnitsWithArguments", {"--units", "KiB"}, "", "",
         "tarvix-cli: --units takes no arguments\n" + usageHint, 2},
     {"UnitsAsJson", {"--units", "--json"}, "", "",
-        "tarvix-cli: --units takes neither --to nor --json\n" + usageHint, 2},
+        "tarvix-cli: --units takes neither --to, --json, --digits nor --exact\n" + usageHint, 2},
+    {"FieldWithoutDash", {"1", "KiB", "--field", "1"}, "", "",
+        "tarvix-cli: --field applies only to -\n" + usageHint, 2},
+    {"FromWithoutDash", {"--from", "KiB", "1", "B"}, "", "",
+        "tarvix-cli: --from applies only to -\n" + usageHint, 2},
+    {"FieldWithTwoUnits", {"-", "--field", "1", "--to", "B,KiB"}, "", "",
+        "tarvix-cli: --field takes one --to UNIT and no --json\n" + usageHint, 2},
+    {"FieldWithoutTo", {"-", "--field", "1"}, "", "",
+        "tarvix-cli: --field takes one --to UNIT and no --json\n" + usageHint, 2},
+    {"FieldZero", {"-", "--field", "0", "--to", "B"}, "", "",
+        "tarvix-cli: --field takes the number of a field, not 0\n"
+        "tarvix-cli: fields are counted from 1, blanks apart, as in --field 1\n",
+        2},
+    {"FromAnUnknownUnit", {"-", "--from", "K"}, "", "",
+        "tarvix-cli: unknown unit K\ntarvix-cli: did you mean KiB (KibiByte) or KB (KiloByte)? "
+            + unitsHint + "\n",
+        2},
+    {"UnitsWithDigits", {"--units", "--digits", "3"}, "", "",
+        "tarvix-cli: --units takes neither --to, --json, --digits nor --exact\n" + usageHint, 2},
     {"MeasureWithoutPath", {"--measure", "-x"}, "", "", "tarvix-cli: missing PATH\n" + usageHint,
         2},
     {"MeasureAndUnits", {"--measure", "--units"}, "", "",
@@ -250,7 +370,7 @@ const CliCase runs[] = {
     {"LinesToUnits", {"-", "--to", "B,KiB"}, "1 KiB\n2.5 MiB\n3 DVD+R DL\n",
         "1024\t1\n2621440\t2560\n25643974656\t25042900\n", "", 0},
     {"LinesAroundBadOnes", {"--to", "B", "-"}, "1 KiB\n1.5 Byte\n\n  7   bit  \r\n3\n2 Mb\n5 B",
-        "1024\n0\n5\n",
+        "1024\n\n\n0\n\n\n5\n",
         "tarvix-cli: line 2: conversion 1.5\n"
         "tarvix-cli: Byte takes whole numbers; try a fractional unit such as KiB\n"
         "tarvix-cli: line 3: missing VALUE and UNIT\n"
@@ -262,15 +382,19 @@ const CliCase runs[] = {
         "MiBit (MebiBit)?\n",
         1},
     {"NoLines", {"-"}, "", "", "", 0},
-    {"NulInALine", {"-", "--to", "B"}, std::string("1\0x B\n1\0x KiB\n2 B\n", 18), "2\n",
-        "tarvix-cli: line 1: conversion '1'$'\\000''x'\n"
-        "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n"
-        "tarvix-cli: line 2: conversion '1'$'\\000''x' not representable as a real\n"
-        "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
+    {"NulInALine", {"-", "--to", "B"}, std::string("1\0x B\n1\0x KiB\n2 B\n", 18), "\n\n2\n",
+        "tarvix-cli: line 1: conversion " + quoted("'1'$'\\000''x'", "\"1`0x\"")
+            + "\n"
+              "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n"
+              "tarvix-cli: line 2: conversion "
+            + quoted("'1'$'\\000''x'", "\"1`0x\"")
+            + " not representable as a real\n"
+              "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
         1},
     {"ControlBytesInALine", {"-"}, "1\x1b[7mX KiB\n", "",
-        "tarvix-cli: line 1: conversion '1'$'\\033''[7mX' not representable as a real\n"
-        "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
+        "tarvix-cli: line 1: conversion " + quoted("'1'$'\\033''[7mX'", "\"1$([char]0x1B)[7mX\"")
+            + " not representable as a real\n"
+              "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
         1},
     {"LinesAsJson", {"-", "--json", "--to", "KiB"}, "1 KiB\n1 MiB\n",
         "{\"value\":\"1\",\"unit\":\"KibiByte\",\"bytes\":\"1024\",\"units\":{\"KibiByte\":\"1\"}}"
@@ -278,6 +402,42 @@ const CliCase runs[] = {
         "{\"value\":\"1\",\"unit\":\"MebiByte\",\"bytes\":\"1048576\",\"units\":{\"KibiByte\":"
         "\"1024\"}}\n",
         "", 0},
+    {"LinesWithTheirUnitsGluedOn", {"-", "--to", "B"}, "1KiB\n4.7GB\n 700MB \n2000bit\n2e3KB\n",
+        "1024\n4700000000\n700000000\n250\n2000000\n", "", 0},
+    {"LineErrorsAsJsonLines", {"-", "--json", "--to", "B"}, "x B\n\n1K\n1 B\n",
+        "{\"line\":1,\"error\":\"conversion x\"}\n"
+        "{\"line\":2,\"error\":\"missing VALUE and UNIT\"}\n"
+        "{\"line\":3,\"error\":\"unknown unit K\"}\n"
+        "{\"value\":\"1\",\"unit\":\"Byte\",\"bytes\":\"1\",\"units\":{\"Byte\":\"1\"}}\n",
+        "tarvix-cli: line 1: conversion x\n"
+        "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n"
+        "tarvix-cli: line 2: missing VALUE and UNIT\n"
+        "tarvix-cli: each line holds a VALUE and a UNIT, such as 1.5 GiB\n"
+        "tarvix-cli: line 3: unknown unit K\n"
+        "tarvix-cli: did you mean KiB (KibiByte) or KB (KiloByte)? "
+            + unitsHint + "\n",
+        1},
+    {"FieldOfEachLineKeepsTheRest", {"-", "--field", "1", "--from", "B", "--to", "KiB"},
+        "4096\t./a dir\n  1536 b\r\n1MiB c\n", "4\t./a dir\n  1.5 b\r\n1024 c\n", "", 0},
+    {"FieldAfterOthers", {"-", "--field=2", "--to", "MB", "--digits", "3"},
+        "x 4.7GB y\nx 1234567B\n", "x 4700 y\nx 1.23\n", "", 0},
+    {"FieldThatCannotBeReadKeepsItsLine", {"-", "--field", "2", "--to", "B"},
+        "total 12K\nnone\nx 1.5B\nx 2KiB\n", "total 12K\nnone\nx 1.5B\nx 2048\n",
+        "tarvix-cli: line 1: unknown unit K\n"
+        "tarvix-cli: did you mean KiB (KibiByte) or KB (KiloByte)? "
+            + unitsHint
+            + "\n"
+              "tarvix-cli: line 2: no field 2\n"
+              "tarvix-cli: --field counts the fields from 1, blanks apart\n"
+              "tarvix-cli: line 3: conversion 1.5\n"
+              "tarvix-cli: Byte takes whole numbers; try a fractional unit such as KiB\n",
+        1},
+    {"FieldWithoutAUnit", {"-", "--field", "1", "--to", "B"}, "12\n", "12\n",
+        "tarvix-cli: line 1: missing UNIT\n"
+        "tarvix-cli: --from UNIT gives the unit of a field that has none\n",
+        1},
+    {"FromForLinesWithoutAUnit", {"-", "--from", "KiB", "--to", "B"}, "1\n2 MiB\n3GB\n",
+        "1024\n2097152\n3000000000\n", "", 0},
     {"DashAfterDoubleDashIsStillInput", {"--to", "B", "--", "-"}, "9 B\n", "9\n", "", 0},
 };
 
@@ -305,7 +465,7 @@ TEST(Cli, LinesOfAnyNumberUpToTheLongest)
     const std::string longest = std::string(65536 - 4, '1') + " KiB";
     input += longest + "\n" + std::string(65537, '2') + "\n7 B\n" + std::string(200000, '3');
     const Outcome result = runCliWith({"-", "--to", "bit"}, input);
-    EXPECT_EQ(result.out, expected + "56\n");
+    EXPECT_EQ(result.out, expected + "\n\n56\n\n");
     EXPECT_EQ(result.err,
         "tarvix-cli: line 20001: conversion " + std::string(100, '1')
             + "... not representable as a real\n"
@@ -431,8 +591,9 @@ TEST(Cli, HelpAndVersionGoToStdout)
         const Outcome help = runCliWith(args);
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.err, "");
-        EXPECT_EQ(
-            help.out.rfind("usage: tarvix-cli [--to UNIT[,UNIT...]] [--json] [--] VALUE UNIT\n", 0),
+        EXPECT_EQ(help.out.rfind("usage: tarvix-cli [--to UNIT[,UNIT...]] [--json] [--digits N | "
+                                 "--exact] [--] VALUE UNIT\n",
+                      0),
             0u)
             << help.out;
         EXPECT_NE(help.out.find("--units"), std::string::npos);
@@ -449,11 +610,14 @@ protected:
     int_type overflow(int_type) override { return traits_type::eof(); }
 };
 
-// Lines as `yes` gives them, more than any test waits for, counting what has been read.
+// Lines as `yes` gives them, more than any test waits for, counting what has been read. Like a
+// file, it may have more at hand until its end, so that a reader never waits on it; like a
+// pipe, it may have nothing at hand between its blocks.
 class EndlessLines : public std::streambuf {
 public:
-    explicit EndlessLines(std::string line)
-        : block_(line.size() * 1000, '\0')
+    EndlessLines(std::string line, bool likeAFile)
+        : likeAFile_(likeAFile)
+        , block_(line.size() * 1000, '\0')
     {
         for (std::size_t i = 0; i < block_.size(); ++i)
             block_[i] = line[i % line.size()];
@@ -470,23 +634,31 @@ protected:
         return traits_type::to_int_type(block_.front());
     }
 
+    std::streamsize showmanyc() override
+    {
+        return likeAFile_ ? static_cast<std::streamsize>(limit - std::min(given, limit)) : 0;
+    }
+
 private:
     static constexpr std::size_t limit = std::size_t{1} << 22;
+    bool likeAFile_;
     std::string block_;
 };
 
 TEST(Cli, LinesStopAtTheFirstWriteThatFails)
 {
-    for (const std::vector<std::string_view>& args :
-        {std::vector<std::string_view>{"-"}, {"-", "--to", "B"}, {"-", "--json"}}) {
-        EndlessLines lines("1 KiB\n");
-        std::istream in(&lines);
-        FullDisk disk;
-        std::ostream out(&disk);
-        std::ostringstream err;
-        EXPECT_EQ(runCli(args, {in, out, err}), 1);
-        EXPECT_EQ(err.str(), "tarvix-cli: cannot write the output\n");
-        EXPECT_LT(lines.given, std::size_t{1} << 22) << args.back();
+    for (const bool likeAFile : {true, false}) {
+        for (const std::vector<std::string_view>& args :
+            {std::vector<std::string_view>{"-"}, {"-", "--to", "B"}, {"-", "--json"}}) {
+            EndlessLines lines("1 KiB\n", likeAFile);
+            std::istream in(&lines);
+            FullDisk disk;
+            std::ostream out(&disk);
+            std::ostringstream err;
+            EXPECT_EQ(runCli(args, {in, out, err}), 1);
+            EXPECT_EQ(err.str(), "tarvix-cli: cannot write the output\n");
+            EXPECT_LT(lines.given, std::size_t{1} << 22) << args.back() << likeAFile;
+        }
     }
 }
 

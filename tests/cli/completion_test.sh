@@ -71,6 +71,11 @@ for shell in bash zsh fish; do
     # The list of --to is no VALUE: the UNIT still follows the VALUE.
     expect "$shell" "tarvix-cli --to KiB 1 Mi" MiB MiBit
     expect "$shell" "tarvix-cli --to KiB,B 1 --json Mi" MiB MiBit
+    expect "$shell" "tarvix-cli 1 --to KiB Mi" MiB MiBit
+    expect "$shell" "tarvix-cli --measure --pl" --plan
+    expect "$shell" "tarvix-cli --measure -" --fits --whole --reserve
+    expect "$shell" "tarvix-cli --measure --plan DV" DVD+R DVD-RAM
+    expect "$shell" "tarvix-cli --measure --fits b" bd bd-dl
 done
 expect bash "tarvix-cli --to KiB,Me" KiB,MegaByte
 expect fish "tarvix-cli --to KiB,Me" KiB,MegaByte

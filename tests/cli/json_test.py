@@ -56,11 +56,13 @@ check(obj["units"] == {"Bit": "147573952589676412920", "KibiBit": "1441150000000
       f"--to units: {obj['units']}")
 check(list(obj["units"]) == ["Bit", "KibiBit"], "--to units in their order")
 
-# JSON Lines: one object for each line that reads, none for one that does not.
+# JSON Lines: one object for each line, the error of one that does not read in its place.
 status, out, err = run(["-", "--json", "--to", "KiB"], b"1 KiB\n1.5 Byte\n2 DVD+R DL\n")
 objects = parsed(out)
 check(status == 1, f"a bad line makes the status 1, not {status}")
-check([o["units"]["KibiByte"] for o in objects] == ["1", "16695300"], f"lines: {objects}")
+check([o["units"]["KibiByte"] for o in objects if "units" in o] == ["1", "16695300"],
+      f"lines: {objects}")
+check(objects[1] == {"line": 2, "error": "conversion 1.5"}, f"the bad line: {objects[1]}")
 check(b"line 2: conversion 1.5" in err, f"stderr: {err!r}")
 
 # A line is answered as it arrives, not when the input ends: a program can talk to it.
@@ -129,6 +131,39 @@ with tempfile.TemporaryDirectory() as tmp:
         [obj] = parsed(out)
         check(obj["measure"] == name and obj["files"] == 1 and obj["bytes"] == str(size),
               f"{option}: {obj}")
+
+# A plan read back: its members, each medium's paths, what is larger than one; and the same plan
+# as NUL-separated lists, each medium's ended by an empty name.
+with tempfile.TemporaryDirectory() as tmp:
+    sizes = {"big": 6000, "a": 3000, "b\nc": 2500, "\xe9t\xe9".encode("latin-1"): 1000,
+             "sub/d": 2048}
+    os.mkdir(os.path.join(tmp, "sub"))
+    for name, size in sizes.items():
+        with open(os.path.join(os.fsencode(tmp), os.fsencode(name)), "wb") as f:
+            f.truncate(size)
+    status, out, err = run(["--measure", tmp, "--plan", "5000 B", "--json"])
+    [obj] = parsed(out)
+    check(status == 1, f"a file larger than the limit makes the status 1, not {status}")
+    check(list(obj) == ["paths", "measure", "files", "omitted", "capacity", "whole", "fits",
+                        "taken", "lowerBound", "tooLarge", "media"], f"plan members: {list(obj)}")
+    check(obj["capacity"] == {"name": "5000 B", "bytes": "5000", "sector": 1, "reserve": "0"},
+          f"capacity: {obj['capacity']}")
+    check(obj["tooLarge"] == [{"path": tmp + "/big", "bytes": "6000"}], f"{obj['tooLarge']}")
+    media = [[os.fsencode(p)[len(tmp) + 1:] for p in m["paths"]] for m in obj["media"]]
+    check(media == [[b"a", b"\xe9t\xe9"], [b"b\nc", b"sub/d"]], f"media: {media}")
+    check([m["number"] for m in obj["media"]] == [1, 2], "media numbered from 1")
+    check([(m["bytes"], m["percent"]) for m in obj["media"]] == [("4000", "80.0"), ("4548", "90.9")],
+          f"{obj['media']}")
+    check(obj["taken"] == "8548" and obj["lowerBound"] == 2 and not obj["fits"], f"{obj}")
+    check(b"big is 6.0 KB, larger than 5000 B" in err, f"stderr: {err!r}")
+    listed = subprocess.run([CLI, "--measure", tmp, "--plan", "5000 B", "-0"],
+                            capture_output=True).stdout
+    lists = [item.split(b"\0") for item in listed.split(b"\0\0")[:-1]]
+    check([[p[len(tmp) + 1:] for p in m] for m in lists] == media, f"-0 lists: {listed!r}")
+    _, out, _ = run(["--measure", tmp + "/a", "--fits", "DVD+R", "--json"])
+    [obj] = parsed(out)
+    check(obj["fits"] and obj["capacity"]["sector"] == 2048 and obj["taken"] == "4096",
+          f"--fits --json: {obj}")
 
 for failure in failures:
     print("FAIL:", failure)

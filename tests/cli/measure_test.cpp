@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <set>
@@ -72,14 +73,78 @@ TEST(CliMeasure, AFolderChainOfAnyDepthCountsEveryLevel)
     EXPECT_EQ(result.out.rfind("Bytes:      5000\n", 0), 0U) << result.out;
 }
 
-TEST(CliMeasure, APathThatCannotBeMeasuredPrintsOnlyTheFailure)
+// As du does: each PATH that cannot be read is named, and the others are still measured.
+TEST(CliMeasure, APathThatCannotBeReadIsNamedAndTheOthersMeasured)
 {
     TempDir dir;
     makeFile(dir / "a", 1);
-    const Outcome result = measure({dir / "a", dir / "gone", dir / "also-gone"});
+    makeFile(dir / "b", 2);
+    const Outcome result = measure({dir / "a", dir / "gone", dir / "b", dir / "also-gone"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "tarvix-cli: " + dir / "gone" + ": No such file or directory\n");
+    EXPECT_EQ(result.out.rfind("Bytes:      3\n", 0), 0U) << result.out;
+    EXPECT_EQ(result.err,
+        "tarvix-cli: " + dir / "gone" + ": No such file or directory\ntarvix-cli: "
+            + dir / "also-gone" + ": No such file or directory\n");
+
+    const Outcome none = measure({dir / "gone"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "tarvix-cli: " + dir / "gone" + ": No such file or directory\n");
+}
+
+TEST(CliMeasure, EachPathHasItsLineThenTheTotal)
+{
+    TempDir dir;
+    makeFile(dir / "a", 1024);
+    makeFolder(dir / "my dir");
+    makeFile(dir / "my dir/f", 3072);
+    const std::string a = dir / "a", folder = dir / "my dir", gone = dir / "gone";
+    const Outcome bytes = test::runCliWith({"--measure", "--each", a, gone, folder});
+    EXPECT_EQ(bytes.out, "1024\t" + a + "\n3072\t" + folder + "\n4096\ttotal\n");
+    EXPECT_EQ(bytes.status, 1);
+    const Outcome kib = test::runCliWith({"--measure", "--each", a, folder, "--to", "KiB,B"});
+    EXPECT_EQ(kib.out, "1\t1024\t" + a + "\n3\t3072\t" + folder + "\n4\t4096\ttotal\n");
+    EXPECT_EQ(kib.status, 0);
+    const Outcome json = test::runCliWith({"--measure", "--each", "--json", "--to", "B", a, gone});
+    EXPECT_EQ(json.out,
+        "{\"paths\":[{\"path\":\"" + a
+            + "\",\"bytes\":\"1024\"}],\"measure\":\"lengths\","
+              "\"files\":1,\"omitted\":[{\"path\":\""
+            + gone
+            + "\",\"error\":\"No such file or "
+              "directory\"}],\"bytes\":\"1024\",\"units\":{\"Byte\":\"1024\"}}\n");
+}
+
+TEST(CliMeasure, PathsListedApartByNuls)
+{
+    TempDir dir;
+    makeFile(dir / "a", 1);
+    makeFile(dir / "b\nc", 2);
+    const std::string list = dir / "a" + '\0' + dir / "b\nc" + '\0' + '\0' + dir / "gone";
+    std::istringstream in(list);
+    std::ostringstream out, err;
+    const std::vector<std::string_view> args{"--measure", "--files0-from=-", "--to", "B"};
+    EXPECT_EQ(runCli(args, {in, out, err}), 1);
+    EXPECT_EQ(out.str(), "3\n");
+    EXPECT_EQ(err.str(),
+        "tarvix-cli: -: name 3 is empty\ntarvix-cli: " + dir / "gone"
+            + ": No such file or directory\n");
+
+    makeFile(dir / "list", 0);
+    {
+        std::ofstream file(dir / "list", std::ios::binary);
+        file << dir / "a" << '\0' << dir / "a" << '\0';
+    }
+    const std::string from = "--files0-from=" + dir / "list";
+    EXPECT_EQ(test::runCliWith({"--measure", from, "--to", "B"}).out, "2\n");
+    const std::string gone = dir / "gone";
+    const Outcome missing = test::runCliWith({"--measure", "--files0-from", gone, "--to", "B"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "tarvix-cli: cannot read " + gone + ": No such file or directory\n");
+    EXPECT_EQ(test::runCliWith({"--measure", from, dir / "a"}).err,
+        "tarvix-cli: --files0-from takes the PATHs from F alone\n"
+        "tarvix-cli: usage: tarvix-cli [OPTION]... VALUE UNIT | - | --measure PATH...; tarvix-cli "
+        "--help for more\n");
 }
 
 TEST(CliMeasure, NamesWhatItLeftOutThenPrintsTheReportAndFails)

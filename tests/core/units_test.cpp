@@ -24,6 +24,13 @@ TEST(Units, NamesAreUniqueAndDerivedFromTheIdentity)
     }
 }
 
+TEST(Units, TheShortLabelIsTheReportLabelWithoutColonAndPadding)
+{
+    EXPECT_EQ(shortLabel(unit(UID::Byte)), "Bytes");
+    EXPECT_EQ(shortLabel(unit(UID::DVDPDL)), "DVD+R DL");
+    EXPECT_EQ(shortLabel(unit(UID::HDDVDRAM)), "HD-DVD-RAM");
+}
+
 TEST(Units, SizesAreTheExactIntegersOfTheTable)
 {
     EXPECT_EQ(static_cast<unsigned long long>(unit(UID::TebiByte).multiple), 1099511627776ULL);

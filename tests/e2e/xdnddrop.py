@@ -2,8 +2,14 @@
 # SPDX-License-Identifier: MIT
 """Drops files onto an X11 window as another program's drag does (XDND, offering text/uri-list
 with the copy action), without moving the pointer or the keyboard focus, and waits until the
-window says that the drop has finished. Prints the milliseconds from the drop to then.
-Usage: xdnddrop.py WINDOW-ID X Y PATH... (X and Y in the window's own coordinates)"""
+window says that the drop has finished. Prints the milliseconds from the drop to then, and on
+stderr how many times the window asked for the dragged list before the drop.
+--hover SECONDS: rests that long on the window first, moving by a pixel now and then, as a
+hand does; --leave: then leaves instead of dropping, and prints nothing; --late: hands over the
+list only once dropped, refusing it before, as some sources do.
+Usage: xdnddrop.py [--hover SECONDS] [--leave] [--late] WINDOW-ID X Y PATH...
+(X and Y in the window's own coordinates)"""
+import argparse
 import ctypes
 import sys
 import time
@@ -64,9 +70,20 @@ x11.XNextEvent.argtypes = [Display, ctypes.c_void_p]
 x11.XFlush.argtypes = [Display]
 x11.XCloseDisplay.argtypes = [Display]
 
-target = int(sys.argv[1], 0)
-x, y = int(sys.argv[2]), int(sys.argv[3])
-uris = "".join("file://" + urllib.parse.quote(path) + "\r\n" for path in sys.argv[4:])
+arguments = argparse.ArgumentParser()
+arguments.add_argument("--hover", type=float, default=0)
+arguments.add_argument("--leave", action="store_true")
+arguments.add_argument("--late", action="store_true")
+arguments.add_argument("window")
+arguments.add_argument("x", type=int)
+arguments.add_argument("y", type=int)
+arguments.add_argument("paths", nargs="+")
+options = arguments.parse_args()
+target = int(options.window, 0)
+x, y = options.x, options.y
+uris = "".join("file://" + urllib.parse.quote(path) + "\r\n" for path in options.paths)
+dropped = None  # when the drop was sent
+asked_before_drop = 0
 
 display = x11.XOpenDisplay(None)
 if not display:
@@ -93,7 +110,10 @@ def send(message, *data):
 
 
 def answer(request):
-    """Hands the dropped list to the window that asks for it."""
+    """Hands the dropped list to the window that asks for it, unless it is too early."""
+    global asked_before_drop
+    if dropped is None:
+        asked_before_drop += 1
     reply = XEvent()
     reply.xselection.type = SELECTION_NOTIFY
     reply.xselection.requestor = request.requestor
@@ -101,7 +121,7 @@ def answer(request):
     reply.xselection.target = request.target
     reply.xselection.time = request.time
     reply.xselection.property = 0
-    if request.target == atom("text/uri-list"):
+    if request.target == atom("text/uri-list") and not (options.late and dropped is None):
         data = uris.encode()
         x11.XChangeProperty(display, request.requestor, request.property, request.target, 8, 0,
                             data, len(data))
@@ -125,12 +145,30 @@ def wait_for(message, seconds=30):
     sys.exit(f"xdnddrop.py: no {message} from the window")
 
 
+def position(dx):
+    """Tells the window where the pointer is; false when it refuses the drop there."""
+    send("XdndPosition", source, 0, ((root_x.value + dx) << 16) | root_y.value, 0,
+         atom("XdndActionCopy"))
+    return wait_for("XdndStatus")[1] & 1
+
+
 send("XdndEnter", source, 5 << 24, atom("text/uri-list"))
-send("XdndPosition", source, 0, (root_x.value << 16) | root_y.value, 0, atom("XdndActionCopy"))
-if not wait_for("XdndStatus")[1] & 1:
+if not position(0):
     sys.exit("xdnddrop.py: the window refuses the drop")
+hover_end = time.monotonic() + options.hover
+moves = 0
+while time.monotonic() < hover_end:
+    time.sleep(0.05)
+    moves += 1
+    position(moves % 2)
+if options.leave:
+    send("XdndLeave", source)
+    x11.XCloseDisplay(display)
+    print(f"asked {asked_before_drop} times before the leave", file=sys.stderr)
+    sys.exit(0)
 dropped = time.monotonic()
 send("XdndDrop", source, 0, 0)
 wait_for("XdndFinished")
 print(round((time.monotonic() - dropped) * 1000))
+print(f"asked {asked_before_drop} times before the drop", file=sys.stderr)
 x11.XCloseDisplay(display)

@@ -17,7 +17,7 @@ string(REPLACE "\\-" "-" page "${page}")
 
 # An unbalanced "[" would keep a CMake list from splitting.
 string(REPLACE "[" " " help "${output__help}")
-string(REGEX MATCHALL "[ ,|]--?[a-z][a-z-]*" options "${help}")
+string(REGEX MATCHALL "[ ,|]--?[a-z][a-z0-9-]*" options "${help}")
 list(TRANSFORM options REPLACE "^[ ,|]" "")
 string(REPLACE "\n" ";" rows "${output__units}")
 list(POP_FRONT rows)

@@ -120,10 +120,10 @@ private slots:
             {"HDDVDRAM", "HD-DVD-RAM", "HD-DVD-RAM: 20,168,835,072 bytes"},
         };
         // clang-format on
-        // A unit left out of the table would go unheard of.
-        QCOMPARE(std::size(names), publishedUnits.size());
         for (const auto& [unit, spoken, description] : names)
             QTest::newRow(unit) << unit << spoken << description;
+        // A unit left out of the table would go unheard of.
+        QCOMPARE(std::size(names), publishedUnits.size());
     }
 
     // Named as the report names the unit, described by its size in bytes, labelled by its

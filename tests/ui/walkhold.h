@@ -2,9 +2,11 @@
 #pragma once
 
 #include "io/measure.h"
+#include "ui/measureprogress.h"
 
 #include <QMetaObject>
 #include <QObject>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -22,9 +24,19 @@ struct WalkHold {
     std::binary_semaphore release{0};
 };
 
+/// Runs action on window's thread once a measuring waits there for its walk, its progress window
+/// made if not yet shown: a walk that a drag started may be held before its drop.
+inline void whenMeasuring(QObject* window, std::function<void()> action)
+{
+    if (window->findChild<MeasureProgress*>() != nullptr)
+        return action();
+    QTimer::singleShot(1, window, [=] { whenMeasuring(window, action); });
+}
+
 /// Options for one walking thread that hold the walk as it enters its folder-th folder and
-/// meanwhile run whileHeld on context's thread, from inside the measuring's event loop. Once
-/// whileHeld has returned the walk goes on, unless keepHolding: then the test releases it.
+/// meanwhile run whileHeld on context's thread, from inside the measuring's event loop, also when
+/// the drag started the walk before its drop; context is the window. Once whileHeld has returned
+/// the walk goes on, unless keepHolding: then the test releases it.
 inline MeasureOptions holdingAt(std::size_t folder, QObject* context,
     const std::shared_ptr<WalkHold>& hold, std::function<void()> whileHeld,
     bool keepHolding = false)
@@ -37,11 +49,28 @@ inline MeasureOptions holdingAt(std::size_t folder, QObject* context,
         QMetaObject::invokeMethod(
             context,
             [=] {
-                whileHeld();
-                if (!keepHolding)
-                    hold->release.release();
+                whenMeasuring(context, [=] {
+                    whileHeld();
+                    if (!keepHolding)
+                        hold->release.release();
+                });
             },
             Qt::QueuedConnection);
+        hold->release.try_acquire_for(std::chrono::seconds(60));
+        hold->over = true;
+    };
+    return options;
+}
+
+/// Options for one walking thread that hold the walk as it enters its folder-th folder, until
+/// the test releases it.
+inline MeasureOptions holdingAt(std::size_t folder, const std::shared_ptr<WalkHold>& hold)
+{
+    MeasureOptions options;
+    options.threads = 1;
+    options.enteringFolder = [=](std::string_view) {
+        if (++hold->entered != folder)
+            return;
         hold->release.try_acquire_for(std::chrono::seconds(60));
         hold->over = true;
     };
