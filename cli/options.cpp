@@ -377,6 +377,7 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
     Invocation invocation;
     bool optionsEnded = false;
     std::string_view measuring;
+    bool versionAsked = false;
     PlanningGiven planningGiven;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -410,12 +411,14 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
         if (spelling->measuring && measuring.empty())
             measuring = arg;
         switch (spelling->flag) {
-        case Flag::Help:
-        case Flag::Version: {
+        case Flag::Help: {
             Invocation answerAtOnce;
-            answerAtOnce.command = spelling->flag == Flag::Help ? Command::Help : Command::Version;
+            answerAtOnce.command = Command::Help;
             return answerAtOnce;
         }
+        case Flag::Version:
+            versionAsked = true;
+            break;
         case Flag::Units:
             if (!setCommand(invocation, Command::Units, problem))
                 return std::nullopt;
@@ -493,6 +496,16 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
                 planningGiven.reserve = value;
             break;
         }
+    }
+    // A script that passes --version something has a fault that an answer would hide.
+    if (versionAsked) {
+        if (!invocation.operands.empty()) {
+            problem = {"--version takes no arguments", std::string(usage)};
+            return std::nullopt;
+        }
+        Invocation version;
+        version.command = Command::Version;
+        return version;
     }
     // A lone "-" is standard input, as in most filters.
     if (invocation.command == Command::Convert && invocation.operands.size() == 1

@@ -44,8 +44,8 @@ struct Invocation {
     bool nulSeparated = false;
 };
 
-/// Options may stand anywhere up to "--"; --help and --version answer at once, whatever
-/// follows.
+/// Options may stand anywhere up to "--"; --help answers at once, whatever follows, and
+/// --version takes no operand.
 std::optional<Invocation> parseArguments(std::span<const std::string_view> args, Problem& problem);
 
 /// Usage lines and options, as --help prints them.
