@@ -93,6 +93,7 @@ windows-test: export WINEDLLOVERRIDES = mscoree,mshtml=
 windows-test: export DISPLAY =
 # One wine server serves every test: started for each program alone, it costs a second a run.
 windows-test: windows
+	mkdir -p $$WINEPREFIX
 	wineserver --persistent
 	wineboot --init
 	cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS); status=$$?; wineserver --kill; exit $$status
