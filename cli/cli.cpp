@@ -25,6 +25,7 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -391,14 +392,17 @@ ExitStatus measure(const Invocation& invocation, const Console& console)
     const MeasuredPaths measured{paths, invocation.measure, measurer.filesCounted(), omissions,
         invocation.each ? std::optional(std::span<const PathTotal>(each)) : std::nullopt};
     if (planning) {
-        files.sortFolders();
         const PlanForm form{*invocation.capacity, invocation.planning == Planning::Fits,
             invocation.whole, invocation.nulSeparated, invocation.json};
         bool placed = false;
         try {
+            files.gather();
             placed = writePlan(console.out, console.err, files, measured, form);
         } catch (const Failure& overflow) {
             printMessage(console.err, overflow.what());
+            return ExitFailure;
+        } catch (const std::length_error&) {
+            printMessage(console.err, "cannot plan more than 2^32 files");
             return ExitFailure;
         }
         return placed && omissions.empty() ? ExitSuccess : ExitFailure;
