@@ -5,6 +5,7 @@
 #include "core/failure.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <span>
@@ -54,18 +55,22 @@ private:
 /// a pass for each byte in which the keys differ, so a million keys take a few passes.
 template <class Key> void largestFirst(std::vector<Key>& keys)
 {
-    std::vector<Key> sorted(keys.size());
-    for (unsigned shift = 0; shift < 64; shift += 8) {
-        std::size_t counts[256] = {};
-        for (const Key& key : keys)
-            ++counts[255 - ((key.taken >> shift) & 0xff)];
-        if (std::find(std::begin(counts), std::end(counts), keys.size()) != std::end(counts))
+    // Every byte's counts in one reading of the keys.
+    std::vector<std::array<std::size_t, 256>> counts(8);
+    for (const Key& key : keys)
+        for (unsigned byte = 0; byte < 8; ++byte)
+            ++counts[byte][255 - ((key.taken >> (8 * byte)) & 0xff)];
+    std::vector<Key> sorted;
+    for (unsigned byte = 0; byte < 8; ++byte) {
+        std::array<std::size_t, 256>& starts = counts[byte];
+        if (std::find(starts.begin(), starts.end(), keys.size()) != starts.end())
             continue; // every key has the same byte here
         std::size_t start = 0;
-        for (std::size_t& c : counts)
+        for (std::size_t& c : starts)
             start += std::exchange(c, start);
+        sorted.resize(keys.size());
         for (const Key& key : keys)
-            sorted[counts[255 - ((key.taken >> shift) & 0xff)]++] = key;
+            sorted[starts[255 - ((key.taken >> (8 * byte)) & 0xff)]++] = key;
         keys.swap(sorted);
     }
 }
