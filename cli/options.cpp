@@ -97,6 +97,7 @@ enum class Flag : std::uint8_t {
     NoProgress,
     Each,
     Files0From,
+    Human,
     Fits,
     Plan,
     Whole,
@@ -142,6 +143,8 @@ constexpr std::array optionSpellings{
         "with --measure, a line for each PATH, then the total, as du -sc"},
     OptionSpelling{"--files0-from", "", Flag::Files0From, "F", true,
         "with --measure, the PATHs listed in F apart by NULs; - is stdin"},
+    OptionSpelling{"--human", "-h", Flag::Human, "", true,
+        "with --measure, the total in KiB to TiB with its symbol, as du -h"},
     OptionSpelling{"--fits", "", Flag::Fits, "CAPACITY", true,
         "with --measure, exit 0 when the files fit on one medium"},
     OptionSpelling{"--plan", "", Flag::Plan, "CAPACITY", true,
@@ -154,7 +157,7 @@ constexpr std::array optionSpellings{
         "with --plan, NUL after each path, and after each medium"},
     OptionSpelling{"--units", "", Flag::Units, "", false,
         "list every unit with its spellings and its size in bytes"},
-    OptionSpelling{"--help", "-h", Flag::Help, "", false, "show this help"},
+    OptionSpelling{"--help", "", Flag::Help, "", false, "show this help"},
     OptionSpelling{"--version", "", Flag::Version, "", false, "show the version"},
 };
 
@@ -335,6 +338,9 @@ std::string combinationProblem(const Invocation& invocation, std::string_view me
         return std::string(measuring) + " applies only to --measure";
     if ((invocation.field != 0 || invocation.from) && invocation.command != Command::ConvertLines)
         return invocation.field != 0 ? "--field applies only to -" : "--from applies only to -";
+    if (invocation.human
+        && (!invocation.shown.empty() || invocation.json || invocation.precision.exact))
+        return "--human takes neither --to, --json nor --exact";
     if (invocation.field != 0 && (invocation.shown.size() != 1 || invocation.json))
         return "--field takes one --to UNIT and no --json";
     return {};
@@ -470,6 +476,9 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
             break;
         case Flag::Files0From:
             invocation.files0From = value;
+            break;
+        case Flag::Human:
+            invocation.human = true;
             break;
         case Flag::Fits:
         case Flag::Plan: {

@@ -36,6 +36,7 @@ struct Invocation {
     Measure measure = Measure::Lengths;
     bool oneFileSystem = false;
     bool each = false; // --each: a line for each PATH before the total
+    bool human = false; // --human: the total in the largest binary unit it fills
     std::optional<std::string_view> files0From; // --files0-from: where the PATHs are listed
     bool progress = true;
     Planning planning = Planning::None;

@@ -68,7 +68,7 @@ _tarvix_cli()
     if [[ $cur == -* ]] && ! $ended; then
         COMPREPLY=($(compgen -W '--to --json --digits --exact --field --from --measure --links-once --disk-use -x
             --one-file-system --no-progress --each --files0-from --fits --plan --whole --reserve
-            -0 --null --units --help -h
+            -0 --null -h --human --units --help
             --version --' -- "$cur"))
     elif $measure; then
         _filedir

@@ -586,7 +586,7 @@ TEST(CliUnitNames, EverySpellingThatUnitsListsNamesItsOwnUnit)
 TEST(Cli, HelpAndVersionGoToStdout)
 {
     const std::vector<std::vector<std::string_view>> asks{
-        {"--help"}, {"-h"}, {"1", "KiB", "--help"}, {"--to", "KiB", "--help"}};
+        {"--help"}, {"1", "KiB", "--help"}, {"--to", "KiB", "--help"}};
     for (const auto& args : asks) {
         const Outcome help = runCliWith(args);
         EXPECT_EQ(help.status, 0);
