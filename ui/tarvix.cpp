@@ -9,6 +9,7 @@
 #include "ui/dropevents.h"
 #include "ui/errorbox.h"
 #include "ui/eventguard.h"
+#include "ui/exceptiontext.h"
 #include "ui/helptext.h"
 #include "ui/inttextbox.h"
 #include "ui/messagebox.h"
@@ -271,8 +272,8 @@ void MainForm::copyAll()
         QGuiApplication::clipboard()->setText(report);
         notice->say(
             QStringLiteral("Copied %1 lines").arg(report.split(u'\n', Qt::SkipEmptyParts).size()));
-    } catch (const std::exception& e) {
-        showErrorBox(this, "Error copying to clipboard\nError: " + QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        showErrorBox(this, "Error copying to clipboard\nError: " + currentExceptionText());
     }
 }
 
@@ -325,8 +326,8 @@ QString MainForm::askReportFileName()
             return {};
         const QStringList chosen = dialog.selectedFiles();
         return chosen.isEmpty() ? QString() : chosen.front();
-    } catch (const std::exception& e) {
-        showErrorBox(this, "Failed to create save dialog\nError: " + QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        showErrorBox(this, "Failed to create save dialog\nError: " + currentExceptionText());
         return {};
     }
 }
@@ -336,8 +337,8 @@ void MainForm::writeReportFile(const QString& path)
     std::optional<OutputFile> file;
     try {
         file.emplace(QFile::encodeName(path).toStdString());
-    } catch (const std::exception& e) {
-        showErrorBox(this, "Failed to open file\nError: " + QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        showErrorBox(this, "Failed to open file\nError: " + currentExceptionText());
         return;
     }
     // Whatever was at the path stays as it was unless the whole report is written.
@@ -345,8 +346,8 @@ void MainForm::writeReportFile(const QString& path)
         file->write(buildReport());
         file->close();
         notice->say(QStringLiteral("Saved ") + QFileInfo(path).fileName());
-    } catch (const std::exception& e) {
-        showErrorBox(this, "Error writing to file\nError: " + QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        showErrorBox(this, "Error writing to file\nError: " + currentExceptionText());
     }
 }
 
