@@ -107,7 +107,7 @@ const std::array<MainForm::UnitControls, unitCount> MainForm::unitControls = [] 
 
 MainForm::MainForm()
 {
-    installScreenReaderInterfaces();
+    installScreenReaderInterfaces(staticMetaObject);
     buildControls();
     wireEvents();
 }
@@ -178,7 +178,8 @@ void MainForm::wireEvents()
         hint(control, text);
         control->setAccessibleDescription(toQString(text));
     }
-    describeForScreenReaders(*this);
+    describeForScreenReaders([this](UID id) { return fieldOf(id); },
+        [this](UID id) { return captionOf(id); }, *labelFile);
     notice = new SpokenNotice(this);
     for (UID id : unitFieldList)
         connect(fieldOf(id), &IntTextBox::resetByKey, notice,
@@ -213,7 +214,9 @@ void MainForm::wireEvents()
         [this](QDropEvent* event) { runGuarded(this, [&] { onDragDrop(event); }); });
     connect(DropEvents::of(this), &DropEvents::dragLeft, this,
         [this] { runGuarded(this, [&] { onDragLeave(); }); });
-    addWindowShortcuts(*this);
+    addWindowShortcuts(*this,
+        {command(&MainForm::fileClick), command(&MainForm::saveToFile), command(&MainForm::copyAll),
+            command(&MainForm::helpClick), command(&MainForm::close)});
 
     toolTip = new ToolTip(this);
 
