@@ -6,6 +6,7 @@
 #include "ui/inttextbox.h"
 #include "ui/qtext.h"
 #include "ui/tarvix.h"
+#include "ui/windowgeometry.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -42,7 +43,7 @@ constexpr Row field(UID id, int left, int top)
 constexpr Row button(
     QPushButton* MainForm::*member, std::string_view name, std::string_view text, int left)
 {
-    return {Kind::Button, {}, member, name, text, {left, 328, 96, 24}};
+    return {Kind::Button, {}, member, name, text, {left, bottomRowTop, 96, 24}};
 }
 constexpr Row check(
     QCheckBox* MainForm::*member, std::string_view name, std::string_view text, QRect bounds)
@@ -95,7 +96,7 @@ constexpr auto controlTable = std::to_array<Row>({
     button(&M::buttonClear, "buttonClear", "Clear", 308),
     button(&M::buttonClipboard, "buttonClipboard", "Copy All", 412),
     button(&M::buttonSave, "buttonSave", "Save to File", 516),
-    check(&M::checkOnTop, "checkOnTop", "Always on Top", {4, 328, 116, 24}),
+    check(&M::checkOnTop, "checkOnTop", "Always on Top", {4, bottomRowTop, 116, 24}),
     check(&M::checkSlim, "checkSlim", "Slim Mode", {248, 28, 84, 20}),
     heading(&M::labelTopBinary, "labelTopBinary", "Binary (JEDEC)", 4, 4),
     heading(&M::labelTopDecimal, "labelTopDecimal", "Decimal (SI)", 208, 4),
@@ -177,8 +178,6 @@ static_assert(fieldsInCatalogueOrder(), "one field per unit, in catalogue order"
 static_assert(oneCaptionPerUnit(), "one caption per unit");
 static_assert(namesUnique(), "every control has a name of its own");
 
-constexpr int clientWidth = 614;
-constexpr int clientHeight = 355;
 constexpr int fieldEntryLimit = 19; // 19 typed digits stay below the largest byte count in any unit
 // The longest text the program writes into a field: the largest byte count in bits.
 constexpr int longestFieldText = 21;

@@ -18,6 +18,7 @@
 #include "ui/screenreader.h"
 #include "ui/spokennotice.h"
 #include "ui/tooltip.h"
+#include "ui/windowgeometry.h"
 #include "ui/windowshortcuts.h"
 
 #include <QApplication>
@@ -41,10 +42,6 @@
 
 namespace tarvix {
 namespace {
-
-constexpr int slimClientHeight = 176;
-constexpr int normalClientHeight = 354; // one less than at start-up
-constexpr int bottomRowOffset = 26; // from the bottom row's top to the client area's bottom
 
 // The media units: the block below the first 14 fields that slim mode cuts off.
 constexpr auto lowerBlock = std::span(unitFieldList).subspan(indexOf(UID::CD74));
