@@ -182,11 +182,21 @@ constexpr int fieldEntryLimit = 19; // 19 typed digits stay below the largest by
 // The longest text the program writes into a field: the largest byte count in bits.
 constexpr int longestFieldText = 21;
 
-template <class Label = QLabel> Label* centredLabel(MainForm* form, const Row& row)
+// The row's control, a Control of form named and with the text of the row, held by member.
+template <class Control, class Held>
+Control* place(MainForm& form, const Row& row, Held* MainForm::*member)
 {
-    auto* label = new Label(form);
-    label->setObjectName(toQString(row.name));
-    label->setText(toQString(row.text));
+    auto* const control = new Control(&form);
+    control->setObjectName(toQString(row.name));
+    if (!row.text.empty())
+        control->setText(toQString(row.text));
+    form.*member = control;
+    return control;
+}
+
+template <class Label = QLabel> Label* centredLabel(MainForm& form, const Row& row)
+{
+    Label* const label = place<Label>(form, row, std::get<QLabel * MainForm::*>(row.member));
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -226,53 +236,43 @@ void MainForm::buildControls()
         QWidget* control = nullptr;
         switch (row.kind) {
         case Kind::UnitField: {
-            auto* edit = new IntTextBox(this);
-            edit->setObjectName(toQString(row.name));
+            auto* const edit = place<IntTextBox>(*this, row, unitControls[indexOf(row.unit)].field);
             edit->setEntryLimit(fieldEntryLimit);
-            this->*unitControls[indexOf(row.unit)].field = edit;
             control = edit;
             break;
         }
         case Kind::Button: {
-            auto* button = new QPushButton(this);
-            button->setObjectName(toQString(row.name));
-            button->setText(toQString(row.text));
+            auto* const button
+                = place<QPushButton>(*this, row, std::get<QPushButton * MainForm::*>(row.member));
             // Return and Enter press a focused push button, as Space does; outside a dialog
             // the toolkit leaves them to Space alone.
             button->setAutoDefault(true);
-            this->*std::get<QPushButton * MainForm::*>(row.member) = button;
             control = button;
             break;
         }
-        case Kind::CheckBox: {
-            auto* box = new QCheckBox(this);
-            box->setObjectName(toQString(row.name));
-            box->setText(toQString(row.text));
-            this->*std::get<QCheckBox * MainForm::*>(row.member) = box;
-            control = box;
+        case Kind::CheckBox:
+            control = place<QCheckBox>(*this, row, std::get<QCheckBox * MainForm::*>(row.member));
             break;
-        }
         case Kind::Heading: {
-            QLabel* const label = centredLabel(this, row);
+            QLabel* const label = centredLabel(*this, row);
             label->setFont(headingFont);
-            this->*std::get<QLabel * MainForm::*>(row.member) = label;
             control = label;
             break;
         }
         case Kind::Caption: {
-            QLabel* const label = centredLabel(this, row);
-            this->*unitControls[indexOf(row.unit)].caption = label;
+            QLabel* const label
+                = place<QLabel>(*this, row, unitControls[indexOf(row.unit)].caption);
+            label->setAlignment(Qt::AlignCenter);
             control = label;
             break;
         }
         case Kind::FileLabel: {
-            QLabel* const label = centredLabel<CommandLabel>(this, row);
+            QLabel* const label = centredLabel<CommandLabel>(*this, row);
             QPalette white = label->palette();
             white.setColor(QPalette::Window, Qt::white);
             label->setPalette(white);
             label->setAutoFillBackground(true);
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            this->*std::get<QLabel * MainForm::*>(row.member) = label;
             control = label;
             break;
         }
