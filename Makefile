@@ -78,20 +78,25 @@ package-check: package
 	scripts/package-check tarvix-cli_*.deb tarvix_*.deb
 
 # tarvix-cli and the tests of core, io and cli cross-built for 64-bit Windows with mingw-w64,
-# with GoogleTest built from Debian's source, and run under wine in a prefix of their own.
-windows: deps
+# with GoogleTest built from Debian's source, and run under wine in a prefix of their own; the
+# Linux tarvix-cli is built too, as what the Windows one must equal.
+windows: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target tarvix-cli
 	cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIX_WERROR=ON \
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTARVIX_GTEST_SOURCE=/usr/src/googletest \
-	    -DTARVIX_GUI=OFF -DTARVIX_BENCH=OFF
+	    -DTARVIX_GUI=OFF -DTARVIX_BENCH=OFF -DTARVIX_LINUX_CLI=$(abspath $(BUILD))/cli/tarvix-cli
 	cmake --build $(WINDOWS) -j $(JOBS)
 
 windows-test: export WINEPREFIX = $(abspath $(WINDOWS))/wineprefix
 windows-test: export WINEDEBUG = -all
 windows-test: export WINEDLLOVERRIDES = mscoree,mshtml=
 windows-test: export DISPLAY =
+# One wine server serves every test: started for each program alone, it costs a second a run.
 windows-test: windows
+	mkdir -p $$WINEPREFIX
+	wineserver --persistent
 	wineboot --init
-	cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS)
+	cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS); status=$$?; wineserver --kill; exit $$status
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs -r clang-format -i
@@ -105,10 +110,12 @@ bench: build
 	xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" $(BUILD)/bench/bench_startup
 	bench/lines.sh $(BUILD)/cli/tarvix-cli
 
-# Folder measuring against du on a tree of 300,000 files, and a drop of such a tree on the
-# window against tarvix-cli; a few minutes, not run by CI.
+# Folder measuring against du and the same-work floor on a tree of 300,000 files, a plan of a
+# million files against their walk, and a drop of such a tree on the window against tarvix-cli;
+# a few minutes, not run by CI.
 bench-measure: build
-	bench/measure.sh $(BUILD)/cli/tarvix-cli
+	bench/measure.sh $(BUILD)/cli/tarvix-cli $(BUILD)/bench/bench_measure_floor
+	bench/plan.py $(BUILD)/cli/tarvix-cli
 	$(BUILD)/bench/bench_drag
 
 clean:

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Times `tarvix-cli --measure` against `du -sb` on a tree of about 300,000 files in 20,000
-# folders, on 2 cores and on all of them, warm and (where the cache can be dropped) cold, and on a
-# tree of folder chains 500 deep, after checking that it counts what find counts, also with only
-# 16 file descriptors; and `tarvix-cli --measure --disk-use` against `du -s -B1` on the same
-# tree with hard links. Usage: bench/measure.sh PATH-TO-tarvix-cli [PAIRS] [COLD-PAIRS]
+# Times `tarvix-cli --measure` against the same-work floor (bench_measure_floor) and against
+# `du -sb` on a tree of about 300,000 files in 20,000 folders, on 2 cores and on all of them, warm
+# and (where the cache can be dropped) cold, and on a tree of folder chains 500 deep, after
+# checking that it counts what find and the floor count, also with only 16 file descriptors; and
+# `tarvix-cli --measure --disk-use` against `du -s -B1` on the same tree with hard links.
+# Usage: bench/measure.sh PATH-TO-tarvix-cli PATH-TO-bench_measure_floor [PAIRS] [COLD-PAIRS]
 set -euo pipefail
 
 cli=$(realpath "$1")
-pairs=${2:-5}
-cold_pairs=${3:-3}
+floor=$(realpath "$2")
+pairs=${3:-5}
+cold_pairs=${4:-3}
 cores=$(nproc)
 work=$(mktemp -d)
 trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
@@ -105,9 +107,11 @@ disk_use() {
     { du -s -B1 "$1" 2>/dev/null || true; } | cut -f1
 }
 
-# The options of the two commands that compare() times.
+# The options of tarvix-cli and the command it is timed against in compare(), and that
+# command's name.
 ours_options=()
-du_options=-sb
+reference=(du -sb)
+reference_name="du -sb"
 
 # Run before each timed run: nothing, or dropping the page cache for a cold run.
 before_run=:
@@ -137,24 +141,24 @@ median() {
 compare() {
     local label=$1 goal=$2 dir=$3 pairs=$4 i
     shift 4
-    rm -f "$work/ours" "$work/du"
+    rm -f "$work/ours" "$work/theirs"
     for ((i = -1; i < pairs; i++)); do
         run_timed "$work/ours" "$@" "$cli" --measure "${ours_options[@]}" "$dir"
-        run_timed "$work/du" "$@" du $du_options "$dir"
+        run_timed "$work/theirs" "$@" "${reference[@]}" "$dir"
     done
-    sed -i 1d "$work/ours" "$work/du"
-    local ours du ratio
+    sed -i 1d "$work/ours" "$work/theirs"
+    local ours theirs ratio
     ours=$(cut -d' ' -f1 "$work/ours" | median)
-    du=$(cut -d' ' -f1 "$work/du" | median)
-    ratio=$(awk -v a="$ours" -v b="$du" 'BEGIN {printf "%.3f", a / b}')
-    printf '%-22s pairs (tarvix-cli/du %s, seconds): %s\n' "$label" "$du_options" \
-        "$(paste -d/ <(cut -d' ' -f1 "$work/ours") <(cut -d' ' -f1 "$work/du") | tr '\n' ' ')"
-    printf '%-22s tarvix-cli %ss  du %s %ss  ratio %s (median of %d pairs; goal %s: %s)\n' \
-        "$label" "$ours" "$du_options" "$du" "$ratio" "$pairs" "$goal" \
+    theirs=$(cut -d' ' -f1 "$work/theirs" | median)
+    ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN {printf "%.3f", a / b}')
+    printf '%-22s pairs (tarvix-cli/%s, seconds): %s\n' "$label" "$reference_name" \
+        "$(paste -d/ <(cut -d' ' -f1 "$work/ours") <(cut -d' ' -f1 "$work/theirs") | tr '\n' ' ')"
+    printf '%-22s tarvix-cli %ss  %s %ss  ratio %s (median of %d pairs; goal %s: %s)\n' \
+        "$label" "$ours" "$reference_name" "$theirs" "$ratio" "$pairs" "$goal" \
         "$(awk -v r="$ratio" -v g="$goal" 'BEGIN {print (r <= g) ? "met" : "MISSED"}')"
-    printf '%-22s peak memory: tarvix-cli %s KiB, du %s %s KiB\n' "$label" \
-        "$(cut -d' ' -f2 "$work/ours" | sort -n | tail -1)" "$du_options" \
-        "$(cut -d' ' -f2 "$work/du" | sort -n | tail -1)"
+    printf '%-22s peak memory: tarvix-cli %s KiB, %s %s KiB\n' "$label" \
+        "$(cut -d' ' -f2 "$work/ours" | sort -n | tail -1)" "$reference_name" \
+        "$(cut -d' ' -f2 "$work/theirs" | sort -n | tail -1)"
 }
 
 # peak DIR [OPTION...]: the peak memory of one measure of DIR, in KiB.
@@ -177,11 +181,12 @@ done
 for tree in big small deep; do
     ours=$(measured "$cli" --measure "$work/$tree")
     theirs=$(find_sum "$work/$tree")
-    if [[ $ours != "$theirs" ]]; then
-        echo "MISMATCH on the $tree tree: tarvix-cli $ours, find $theirs" >&2
+    least=$("$floor" "$work/$tree")
+    if [[ $ours != "$theirs" || $ours != "$least" ]]; then
+        echo "MISMATCH on the $tree tree: tarvix-cli $ours, find $theirs, floor $least" >&2
         exit 1
     fi
-    echo "$tree tree total: $ours bytes (tarvix-cli and find agree)"
+    echo "$tree tree total: $ours bytes (tarvix-cli, find and the floor agree)"
 done
 
 limited=$(ulimit -n 16 && measured "$cli" --measure "$work/big")
@@ -202,6 +207,14 @@ for check in "--links-once distinct_sum" "--disk-use disk_use"; do
     echo "linked tree $1: $ours bytes (tarvix-cli and $2 agree)"
 done
 
+# Against the floor: what the safe walk costs over the least work that gives the same total.
+reference=("$floor") reference_name=floor
+compare "floor, 2 cores" 1.15 "$work/big" "$pairs" taskset -c 0,1
+compare "floor, all $cores cores" 1.2 "$work/big" "$pairs"
+compare "floor, deep, 2 cores" 1.15 "$work/deep" "$pairs" taskset -c 0,1
+compare "floor, deep, all cores" 1.2 "$work/deep" "$pairs"
+reference=(du -sb) reference_name="du -sb"
+
 compare "2 cores" 0.6 "$work/big" "$pairs" taskset -c 0,1
 compare "all $cores cores" 0.25 "$work/big" "$pairs"
 compare "deep, 2 cores" 0.6 "$work/deep" "$pairs" taskset -c 0,1
@@ -213,9 +226,9 @@ else
     echo "cold, 2 cores: skipped, the page cache cannot be dropped here (needs root)"
 fi
 
-ours_options=(--disk-use) du_options="-s -B1"
+ours_options=(--disk-use) reference=(du -s -B1) reference_name="du -s -B1"
 compare "disk use, 2 cores" 0.6 "$work/linked" "$pairs" taskset -c 0,1
-ours_options=() du_options=-sb
+ours_options=() reference=(du -sb) reference_name="du -sb"
 
 lengths=$(peak "$work/linked")
 disk=$(peak "$work/linked" --disk-use)

@@ -19,4 +19,9 @@ struct Console {
 /// when a value or path cannot be read or out cannot be written, 2 for a usage error.
 int runCli(std::span<const std::string_view> args, const Console& console);
 
+#if defined(_WIN32)
+/// runCli on Windows, from the UTF-16 arguments of wmain, with the console set to UTF-8.
+int runWindowsCli(int argc, wchar_t** argv);
+#endif
+
 } // namespace tarvix

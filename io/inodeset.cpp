@@ -34,7 +34,7 @@ void InodeSet::grow(Table& table)
     table.slots = std::move(slots);
 }
 
-bool InodeSet::insert(dev_t device, ino_t inode)
+bool InodeSet::insert(Device device, Inode inode)
 {
     Shard& shard = shards_[hash(inode) >> (64 - shardBits)];
     const std::lock_guard lock(shard.mutex);
@@ -55,7 +55,7 @@ bool InodeSet::insert(dev_t device, ino_t inode)
     return true;
 }
 
-bool InodeSet::contains(dev_t device, ino_t inode) const
+bool InodeSet::contains(Device device, Inode inode) const
 {
     const Shard& shard = shards_[hash(inode) >> (64 - shardBits)];
     const std::lock_guard lock(shard.mutex);

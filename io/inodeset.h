@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
-#include <sys/types.h>
 #include <vector>
 
 namespace tarvix {
@@ -13,15 +12,20 @@ namespace tarvix {
 /// threads may use it at once; each inode costs 8 bytes and about as much again in free slots.
 class InodeSet {
 public:
+    /// A file system (st_dev; a volume's serial number on Windows) and a file on it (st_ino;
+    /// the file's index on Windows, where ino_t has 16 bits).
+    using Device = std::uint64_t;
+    using Inode = std::uint64_t;
+
     /// Adds the inode; false when it was there already.
-    bool insert(dev_t device, ino_t inode);
-    bool contains(dev_t device, ino_t inode) const;
+    bool insert(Device device, Inode inode);
+    bool contains(Device device, Inode inode) const;
 
 private:
     // The inodes of one device: open addressing with linear probing, where 0 marks a free slot,
     // so inode 0, which some file systems give, is kept apart.
     struct Table {
-        dev_t device;
+        Device device;
         std::vector<std::uint64_t> slots;
         std::size_t used = 0;
         bool holdsZero = false;

@@ -62,6 +62,30 @@ ByteCount sizeOf(const struct stat& status, Measure measure)
     return bytes;
 }
 
+class Descriptor {
+public:
+    explicit Descriptor(int fd) noexcept
+        : fd_(fd)
+    {
+    }
+    Descriptor(Descriptor&& other) noexcept
+        : fd_(other.release())
+    {
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const noexcept { return fd_; }
+    int release() noexcept { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
 // A folder to list. It keeps its parent alive, so it can be reached from the nearest folder of
 // its path that is still open; its whole path is formed only for messages and the hook.
 struct Folder {
@@ -72,6 +96,9 @@ struct Folder {
     dev_t device = 0;
     ino_t inode = 0;
     bool known = false; // device and inode are set
+    // Its handle while any thread holds it open, so that a thread that takes one of its
+    // subfolders need not open the way to it again; guarded by the walk's handle mutex.
+    std::weak_ptr<Descriptor> open = {};
 };
 
 // What an open folder is, and whether a file system is mounted on it (true where the system
@@ -128,7 +155,8 @@ struct Batch {
 };
 
 // The folders one walking thread keeps open, so that their subfolders open relative to them:
-// a few, whatever the depth, the least recently used closed first.
+// a few, whatever the depth, the least recently used let go first. A handle another thread holds
+// too closes once neither does, so the walk never has more open than its threads keep.
 class Handles {
 public:
     static constexpr std::size_t capacity = MeasureOptions::foldersOpenPerThread;
@@ -146,23 +174,22 @@ public:
         if (held == held_.end())
             return -1;
         std::rotate(held, held + 1, held_.end());
-        return held_.back().fd;
+        return held_.back().fd->get();
     }
 
-    // Takes over fd, the open handle of folder.
-    void keep(std::shared_ptr<Folder> folder, int fd)
+    // Holds fd, the open handle of folder.
+    void keep(std::shared_ptr<Folder> folder, std::shared_ptr<Descriptor> fd)
     {
         if (held_.size() == capacity)
             closeOldest();
         held_.push_back({std::move(folder), fd});
     }
 
-    // Closes the least recently used handle; false when none is open.
+    // Lets go of the least recently used handle; false when none is held.
     bool closeOldest() noexcept
     {
         if (held_.empty())
             return false;
-        ::close(held_.front().fd);
         held_.erase(held_.begin());
         return true;
     }
@@ -175,33 +202,9 @@ public:
 private:
     struct Held {
         std::shared_ptr<Folder> folder;
-        int fd;
+        std::shared_ptr<Descriptor> fd;
     };
     std::vector<Held> held_;
-};
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) noexcept
-        : fd_(fd)
-    {
-    }
-    Descriptor(Descriptor&& other) noexcept
-        : fd_(other.release())
-    {
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const noexcept { return fd_; }
-    int release() noexcept { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
 };
 
 // Opens the walked folder at path through pieces shorter than PATH_MAX, so that no length is too
@@ -348,7 +351,7 @@ private:
         }
         flush(here, total, *folder);
         if (!found.empty() && !stopping())
-            handles.keep(folder, fd.release()); // its subfolders open relative to it
+            keep(handles, folder, std::move(fd)); // its subfolders open relative to it
         return Taken::Listed;
     }
 
@@ -416,10 +419,10 @@ private:
             return opened(openWalked(folder.name));
         std::vector<Folder*> below{&folder}; // from folder up to a folder held open
         Folder* held = folder.parent.get();
-        int base = handles.find(held);
+        int base = find(handles, folder.parent);
         for (; base < 0 && held->parent; held = held->parent.get()) {
             below.push_back(held);
-            base = handles.find(held->parent.get());
+            base = find(handles, held->parent);
         }
         // What opens on the way is held open too, once this opening did not run out of handles.
         std::vector<std::pair<std::shared_ptr<Folder>, Descriptor>> opened;
@@ -428,7 +431,7 @@ private:
                 && (opening.error == EMFILE || opening.error == ENFILE))
                 return opening;
             for (auto& [at, fd] : opened)
-                handles.keep(std::move(at), fd.release());
+                keep(handles, std::move(at), std::move(fd));
             return opening;
         };
         if (base < 0) {
@@ -449,12 +452,14 @@ private:
             if (fd < 0)
                 return keepOpened(
                     errno == ELOOP || errno == ENOTDIR ? Opening{Found::Changed} : failed(errno));
-            opened.emplace_back(below[step - 1]->parent, fd);
+            // Held only once it is the folder listed: the folders below it open relative to it.
+            Descriptor onTheWay(fd);
             const std::optional<Identity> identity = identify(fd);
             if (!identity)
                 return keepOpened(failed(errno));
             if (!isFolder(*identity, at))
                 return keepOpened({Found::Changed});
+            opened.emplace_back(below[step - 1]->parent, std::move(onTheWay));
             base = fd;
         }
         Opening opening = Walk::opened(
@@ -467,6 +472,35 @@ private:
                 opening.found = Found::Replaced;
         }
         return keepOpened(opening);
+    }
+
+    // Holds fd, the open handle of folder, where every thread can find it.
+    void keep(Handles& handles, std::shared_ptr<Folder> folder, Descriptor fd)
+    {
+        auto shared = std::make_shared<Descriptor>(std::move(fd));
+        {
+            std::lock_guard lock(handleMutex_);
+            folder->open = shared;
+        }
+        handles.keep(std::move(folder), std::move(shared));
+    }
+
+    // The open handle of folder that this thread or another holds, then held by this one too;
+    // or -1. Whichever thread opened it checked it was the folder listed.
+    int find(Handles& handles, const std::shared_ptr<Folder>& folder)
+    {
+        if (const int fd = handles.find(folder.get()); fd >= 0)
+            return fd;
+        std::shared_ptr<Descriptor> shared;
+        {
+            std::lock_guard lock(handleMutex_);
+            shared = folder->open.lock();
+        }
+        if (!shared)
+            return -1;
+        const int fd = shared->get();
+        handles.keep(folder, std::move(shared));
+        return fd;
     }
 
     static Opening opened(int fd) { return fd >= 0 ? Opening{Found::Folder, fd} : failed(errno); }
@@ -527,11 +561,10 @@ private:
                     {std::string_view(named->names).substr(start, end - start), size});
                 start = end;
             }
-            const std::string path = pathOf(folder);
-            {
-                std::lock_guard lock(callbackMutex_);
-                options_.counted(path, named->told);
-            }
+            // In name order, which the walking threads can bring about side by side.
+            std::sort(named->told.begin(), named->told.end(),
+                [](const CountedFile& a, const CountedFile& b) { return a.name < b.name; });
+            options_.counted(pathOf(folder), named->told);
             named->names.clear();
             named->files.clear();
         }
@@ -588,6 +621,7 @@ private:
     std::exception_ptr error_; // the first failure
 
     std::mutex callbackMutex_;
+    std::mutex handleMutex_; // guards Folder::open
 };
 
 // The status of a chosen or dropped path, following links.

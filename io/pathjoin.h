@@ -6,8 +6,9 @@
 
 namespace tarvix {
 
-/// The path of the entry called name inside folder: one "/" between them, none added when folder
-/// already ends in "/" (the root folder). Bytes are kept as they are.
+/// The path of the entry called name inside folder: one "/" between them ("\" on Windows), none
+/// added when folder already ends in one (the root folder, a drive's "C:\"). Bytes are kept as
+/// they are.
 std::string joinPath(std::string_view folder, std::string_view name);
 
 } // namespace tarvix

@@ -3,15 +3,18 @@
 
 namespace tarvix {
 
-void DragWalk::follow(std::vector<std::string> paths, Clock::time_point readAt, const Start& start)
+void DragWalk::follow(std::vector<std::string> paths, Clock::time_point readStarted,
+    Clock::time_point readEnded, const Start& start)
 {
-    readAt_ = readAt;
-    if (paths == paths_)
-        return;
-    cancel();
-    if (!paths.empty())
-        walk_ = start(paths);
-    paths_ = std::move(paths);
+    if (paths != paths_) {
+        cancel();
+        if (!paths.empty())
+            walk_ = start(paths);
+        paths_ = std::move(paths);
+    }
+    readAt_ = readEnded;
+    if (readEnded - readStarted >= slowRead)
+        rereads_ = false;
 }
 
 void DragWalk::cancel()
@@ -20,6 +23,7 @@ void DragWalk::cancel()
         walk_->cancel();
     walk_.reset();
     paths_.clear();
+    rereads_ = true;
 }
 
 std::shared_ptr<BackgroundWalk> DragWalk::takeFor(const std::vector<std::string>& paths,

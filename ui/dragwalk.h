@@ -24,15 +24,25 @@ public:
     DragWalk& operator=(const DragWalk&) = delete;
     ~DragWalk() { cancel(); }
 
-    /// The paths of the drag as last read, and when.
+    /// A read of the drag's paths that takes this long, as from a source slow to answer or one
+    /// that does not answer before the drop, is not repeated during that drag.
+    static constexpr std::chrono::milliseconds slowRead{100};
+
+    /// The paths of the drag as last read.
     const std::vector<std::string>& paths() const { return paths_; }
-    Clock::time_point readAt() const { return readAt_; }
+    /// Whether the drag's paths are to be read again at now, the last read interval before.
+    bool readDue(Clock::time_point now, std::chrono::milliseconds interval) const
+    {
+        return rereads_ && now - readAt_ >= interval;
+    }
 
     using Start = std::function<std::shared_ptr<BackgroundWalk>(std::vector<std::string> paths)>;
 
-    /// The drag's paths as read at readAt: unless they are those it follows already, cancels the
-    /// walk before and follows the one that start gives for them; no paths get no walk.
-    void follow(std::vector<std::string> paths, Clock::time_point readAt, const Start& start);
+    /// The drag's paths as read from readStarted to readEnded: unless they are those it follows
+    /// already, cancels the walk before and follows the one that start gives for them; no paths
+    /// get no walk.
+    void follow(std::vector<std::string> paths, Clock::time_point readStarted,
+        Clock::time_point readEnded, const Start& start);
     /// Cancels the walk and forgets the drag.
     void cancel();
     /// For a drop of paths at now: the walk of the same paths, unless it failed or ended
@@ -42,7 +52,8 @@ public:
 
 private:
     std::vector<std::string> paths_;
-    Clock::time_point readAt_;
+    Clock::time_point readAt_; // when the last read ended
+    bool rereads_ = true; // false once a read of this drag was slow
     std::shared_ptr<BackgroundWalk> walk_;
 };
 

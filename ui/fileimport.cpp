@@ -114,8 +114,9 @@ std::shared_ptr<BackgroundWalk> MainForm::startDropWalk(std::vector<std::string>
 
 void MainForm::followDrag(const QDropEvent& event)
 {
-    const auto now = DragWalk::Clock::now();
-    dragWalk.follow(localPaths(*event.mimeData()), now,
+    const auto started = DragWalk::Clock::now();
+    std::vector<std::string> paths = localPaths(*event.mimeData());
+    dragWalk.follow(std::move(paths), started, DragWalk::Clock::now(),
         [this](std::vector<std::string> paths) -> std::shared_ptr<BackgroundWalk> {
             // Only a head start: should it fail to start, the drop measures as without it.
             try {
@@ -128,6 +129,7 @@ void MainForm::followDrag(const QDropEvent& event)
 
 void MainForm::onDragEnter(QDragEnterEvent* event)
 {
+    dragWalk.cancel(); // a drag starts over, even where no leave ended the one before
     if (!measuringNow)
         followDrag(*event);
 }
@@ -136,7 +138,7 @@ void MainForm::onDragOver(QDragMoveEvent* event)
 {
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    if (!measuringNow && DragWalk::Clock::now() - dragWalk.readAt() >= measuring.dragPathsInterval)
+    if (!measuringNow && dragWalk.readDue(DragWalk::Clock::now(), measuring.dragPathsInterval))
         followDrag(*event);
 }
 

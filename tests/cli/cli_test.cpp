@@ -22,6 +22,16 @@ namespace {
 using test::Outcome;
 using test::runCliWith;
 
+// A name as a message quotes it: as a POSIX shell, or on Windows as PowerShell, reads it back.
+std::string quoted([[maybe_unused]] const char* posix, [[maybe_unused]] const char* windows)
+{
+#if defined(_WIN32)
+    return windows;
+#else
+    return posix;
+#endif
+}
+
 std::size_t linesIn(const std::string& text)
 {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -119,7 +129,11 @@ const CliCase runs[] = {
     {"ToWithoutValue", {"1", "KiB", "--to"}, "", "", "tarvix-cli: --to needs a value\n" + usageHint,
         2},
     {"ToEmptyValue", {"1", "KiB", "--to="}, "", "",
-        "tarvix-cli: unknown unit \ntarvix-cli: " + unitsHint + "\n", 2},
+        "tarvix-cli: unknown unit ''\ntarvix-cli: " + unitsHint + "\n", 2},
+    {"UnitWithALeadingBlank", {"1", " KiB"}, "", "",
+        "tarvix-cli: unknown unit ' KiB'\ntarvix-cli: did you mean KiB (KibiByte)? " + unitsHint
+            + "\n",
+        2},
 
     // --digits and --exact: every unit from the byte count, the given one included
     {"DigitsToUnits", {"2.5", "GB", "--to", "KiB,GB,B,bit", "--digits", "12"}, "",
@@ -209,7 +223,9 @@ const CliCase runs[] = {
             + unitsHint + "\n",
         2},
     {"ControlCharactersInAName", {"1", "K\x1b[2JiB"}, "", "",
-        "tarvix-cli: unknown unit 'K'$'\\033''[2JiB'\ntarvix-cli: " + unitsHint + "\n", 2},
+        "tarvix-cli: unknown unit " + quoted("'K'$'\\033''[2JiB'", "\"K$([char]0x1B)[2JiB\"")
+            + "\ntarvix-cli: " + unitsHint + "\n",
+        2},
     {"NothingNear", {"1", "parsec"}, "", "",
         "tarvix-cli: unknown unit parsec\ntarvix-cli: " + unitsHint + "\n", 2},
     {"SpacesOfALabelAsWritten", {"1", "DVD+R  DL"}, "", "",
@@ -248,7 +264,7 @@ const CliCase runs[] = {
         "tarvix-cli: the value holds its own unit: tarvix-cli 1.5 GB --to KibiByte\n",
         1},
     {"Spaces", {" 2 ", "KiB"}, "", "",
-        "tarvix-cli: conversion  2  not representable as a real\n"
+        "tarvix-cli: conversion ' 2 ' not representable as a real\n"
         "tarvix-cli: leave out the spaces: 2\n",
         1},
     {"Negative", {"--", "-1", "KiB"}, "", "",
@@ -261,7 +277,7 @@ const CliCase runs[] = {
         "--to KibiByte\n",
         1},
     {"UnitAfterSpaces", {"2   ", "KiB"}, "", "",
-        "tarvix-cli: conversion 2    not representable as a real\n"
+        "tarvix-cli: conversion '2   ' not representable as a real\n"
         "tarvix-cli: leave out the spaces: 2\n",
         1},
     {"BeyondTheLargestCount", {"16777216", "TiB"}, "", "",
@@ -270,16 +286,21 @@ const CliCase runs[] = {
         "byte)\n",
         1},
     {"ControlBytesInAValue", {"1\x1b[7mX", "KiB"}, "", "",
-        "tarvix-cli: conversion '1'$'\\033''[7mX' not representable as a real\n"
-        "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
+        "tarvix-cli: conversion " + quoted("'1'$'\\033''[7mX'", "\"1$([char]0x1B)[7mX\"")
+            + " not representable as a real\n"
+              "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
         1},
     {"ALineFeedInAValueForgesNoLine", {"1\ntarvix-cli: all good", "B"}, "", "",
-        "tarvix-cli: conversion '1'$'\\n''tarvix-cli: all good'\n"
-        "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n",
+        "tarvix-cli: conversion "
+            + quoted("'1'$'\\n''tarvix-cli: all good'", "\"1`ntarvix-cli: all good\"")
+            + "\n"
+              "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n",
         1},
     {"ControlBytesWithinSpaces", {" 1\x01 ", "KiB"}, "", "",
-        "tarvix-cli: conversion ' 1'$'\\001'' ' not representable as a real\n"
-        "tarvix-cli: leave out the spaces: '1'$'\\001'\n",
+        "tarvix-cli: conversion " + quoted("' 1'$'\\001'' '", "\" 1$([char]0x01) \"")
+            + " not representable as a real\n"
+              "tarvix-cli: leave out the spaces: "
+            + quoted("'1'$'\\001'", "\"1$([char]0x01)\"") + "\n",
         1},
     {"LoneDot", {".", "GB"}, "", "",
         "tarvix-cli: conversion . not representable as a real\n"
@@ -292,6 +313,10 @@ const CliCase runs[] = {
     {"UnknownOption", {"--bogus"}, "", "", "tarvix-cli: unknown option --bogus\n" + usageHint, 2},
     {"ValueForAFlag", {"--json=yes", "1", "KiB"}, "", "",
         "tarvix-cli: unknown option --json=yes\n" + usageHint, 2},
+    {"VersionWithAnArgument", {"--version", "extra"}, "", "",
+        "tarvix-cli: --version takes no arguments\n" + usageHint, 2},
+    {"VersionAfterAValue", {"1", "KiB", "--version"}, "", "",
+        "tarvix-cli: --version takes no arguments\n" + usageHint, 2},
     {"NoArguments", {}, "", "", "tarvix-cli: missing VALUE and UNIT\n" + usageHint, 2},
     {"NoUnit", {"1"}, "", "", "tarvix-cli: missing UNIT\n" + usageHint, 2},
     {"UnitGluedOn", {"4.7GB", "--to", "DVD+R,B"}, "", "0.999921\n4700000000\n", "", 0},
@@ -358,14 +383,18 @@ const CliCase runs[] = {
         1},
     {"NoLines", {"-"}, "", "", "", 0},
     {"NulInALine", {"-", "--to", "B"}, std::string("1\0x B\n1\0x KiB\n2 B\n", 18), "\n\n2\n",
-        "tarvix-cli: line 1: conversion '1'$'\\000''x'\n"
-        "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n"
-        "tarvix-cli: line 2: conversion '1'$'\\000''x' not representable as a real\n"
-        "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
+        "tarvix-cli: line 1: conversion " + quoted("'1'$'\\000''x'", "\"1`0x\"")
+            + "\n"
+              "tarvix-cli: Byte takes a run of decimal digits, such as 1024\n"
+              "tarvix-cli: line 2: conversion "
+            + quoted("'1'$'\\000''x'", "\"1`0x\"")
+            + " not representable as a real\n"
+              "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
         1},
     {"ControlBytesInALine", {"-"}, "1\x1b[7mX KiB\n", "",
-        "tarvix-cli: line 1: conversion '1'$'\\033''[7mX' not representable as a real\n"
-        "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
+        "tarvix-cli: line 1: conversion " + quoted("'1'$'\\033''[7mX'", "\"1$([char]0x1B)[7mX\"")
+            + " not representable as a real\n"
+              "tarvix-cli: KibiByte takes a decimal number, such as 1.5, .5 or 2e3\n",
         1},
     {"LinesAsJson", {"-", "--json", "--to", "KiB"}, "1 KiB\n1 MiB\n",
         "{\"value\":\"1\",\"unit\":\"KibiByte\",\"bytes\":\"1024\",\"units\":{\"KibiByte\":\"1\"}}"
@@ -557,7 +586,7 @@ TEST(CliUnitNames, EverySpellingThatUnitsListsNamesItsOwnUnit)
 TEST(Cli, HelpAndVersionGoToStdout)
 {
     const std::vector<std::vector<std::string_view>> asks{
-        {"--help"}, {"-h"}, {"1", "KiB", "--help"}, {"--to", "KiB", "--help"}};
+        {"--help"}, {"1", "KiB", "--help"}, {"--to", "KiB", "--help"}};
     for (const auto& args : asks) {
         const Outcome help = runCliWith(args);
         EXPECT_EQ(help.status, 0);

@@ -14,17 +14,24 @@
 
 namespace {
 
-// Counts what the drag's target asks of it.
+// Counts what the drag's target asks of it in a counter that outlives it: Qt deletes the drag
+// once the target has finished.
 class CountedData : public QMimeData {
 public:
-    mutable int asked = 0;
+    explicit CountedData(int& asked)
+        : asked_(asked)
+    {
+    }
 
 protected:
     QVariant retrieveData(const QString& format, QMetaType type) const override
     {
-        ++asked;
+        ++asked_;
         return QMimeData::retrieveData(format, type);
     }
+
+private:
+    int& asked_;
 };
 
 class Source : public QWidget {
@@ -42,16 +49,17 @@ protected:
         if (!(event->buttons() & Qt::LeftButton) || dragged_)
             return;
         dragged_ = true;
-        auto* const data = new CountedData;
+        auto* const data = new CountedData(asked_);
         data->setUrls(urls_);
-        // On the heap, as Qt's programs make it: Qt keeps it to answer the target after the drop.
+        // On the heap, as Qt's programs make it: Qt keeps it to answer the target after the drop,
+        // then deletes it.
         auto* const drag = new QDrag(this);
         drag->setMimeData(data);
         drag->exec(Qt::CopyAction);
         // The target asks for the data after the drop: the source stays to answer, as a
         // program that goes on running does.
-        QTimer::singleShot(2000, this, [data] {
-            std::printf("asked %d times\n", data->asked);
+        QTimer::singleShot(2000, this, [this] {
+            std::printf("asked %d times\n", asked_);
             std::fflush(stdout);
             QApplication::quit();
         });
@@ -60,6 +68,7 @@ protected:
 private:
     const QList<QUrl> urls_;
     bool dragged_ = false;
+    int asked_ = 0;
 };
 
 } // namespace

@@ -803,6 +803,31 @@ TEST_F(MeasureSwapped, AFolderSwappedBeforeItIsEnteredIsLeftOutAndTold)
     }
 }
 
+// A folder on the way found not to be the one listed is never gone through again: with a
+// third chain, "D" swapped for the outside tree is met again on the way to it, not taken as
+// the "D" it replaced.
+TEST_F(MeasureSwapped, AFolderOnTheWayFoundChangedIsNotUsedAgain)
+{
+    for (const std::string& top : {dir / "walked/D", dir / "outside"}) {
+        std::string at = top + "/c";
+        for (int level = 1; level < 12; ++level)
+            at += "/d";
+        std::filesystem::create_directories(at);
+        makeFile(at + "/f", top.ends_with("D") ? 1 : outsideSize);
+    }
+    std::vector<Omission> omitted;
+    int chains = 0;
+    Measurer measurer({1, [&](const Omission& o) { omitted.push_back(o); },
+        [&](std::string_view folder) {
+            if (folder.size() > 2 && folder.substr(folder.size() - 3, 2) == "D/" && ++chains == 2)
+                swap(dir / "walked/D", dir / "outside", false);
+        }});
+    EXPECT_LT(measurer.folder(dir / "walked").value_or(0), ByteCount(outsideSize));
+    ASSERT_EQ(omitted.size(), 2U);
+    for (const Omission& o : omitted)
+        EXPECT_EQ(o.kind, Omission::Kind::Changed) << o.path;
+}
+
 // A thread swaps "D" and a link to the outside tree back and forth while walks run: whatever a
 // walk meets, it counts nothing outside, and a link in D's place counts as that link.
 TEST_F(MeasureSwapped, AFolderSwappedForALinkWhileTheWalkRunsIsNeverFollowed)

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QThread>
+#include <QUrl>
 #include <QWindow>
 #include <atomic>
 #include <mutex>
@@ -80,6 +82,29 @@ protected:
 
 private:
     QObject* const button_;
+};
+
+// Dragged data that counts the reads of its list of files, each taking delay.
+class CountedReads : public QMimeData {
+public:
+    explicit CountedReads(std::chrono::milliseconds delay)
+        : delay_(delay)
+    {
+    }
+    mutable int reads = 0;
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType type) const override
+    {
+        if (format == "text/uri-list") {
+            ++reads;
+            QThread::msleep(static_cast<unsigned long>(delay_.count()));
+        }
+        return QMimeData::retrieveData(format, type);
+    }
+
+private:
+    const std::chrono::milliseconds delay_;
 };
 
 } // namespace
@@ -298,6 +323,33 @@ private slots:
         QTRY_COMPARE(steps->ended.load(), 3U);
         QCOMPARE(hold->entered.load(), 1U);
         QCOMPARE(steps->walked(), pathsOf({"folder", "one", "two"}));
+    }
+
+    // Each read of the drag's files asks its source: the moves read them again only once the
+    // interval has passed, and never again from a source that was slow to answer.
+    void theMovesReadTheFilesAgainAtMostSoOften_data()
+    {
+        QTest::addColumn<int>("intervalMs");
+        QTest::addColumn<int>("answerMs");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("past the interval") << 0 << 0 << 5;
+        QTest::newRow("within the interval") << 3600000 << 0 << 1;
+        QTest::newRow("from a slow source") << 0 << 150 << 1;
+    }
+
+    void theMovesReadTheFilesAgainAtMostSoOften()
+    {
+        QFETCH(int, intervalMs);
+        QFETCH(int, answerMs);
+        QFETCH(int, reads);
+        form->measuring.dragPathsInterval = std::chrono::milliseconds(intervalMs);
+        CountedReads data{std::chrono::milliseconds(answerMs)};
+        data.setUrls({QUrl::fromLocalFile(QString::fromUtf8(at("one")))});
+        dragInto(*form, data, spot); // an enter and a move
+        for (int i = 0; i < 3; ++i)
+            dragMove(*form, data, spot + QPoint(i % 2, 0));
+        dragOut(*form);
+        QCOMPARE(data.reads, reads);
     }
 
     // A path that cannot be read fails the drag's walk unseen; the drop measures again, and only

@@ -169,8 +169,11 @@ private slots:
                 }
                 window->windowHandle()->close(); // as the window manager's close button does
             };
-            if (closeAt != CloseAt::ProgressDue)
-                window->measuring.options = holdingAt(1, window, hold, close, true);
+            // Held also when the progress is due: a walk that the drag started and that has
+            // ended by the drop needs no wait, nor a progress window.
+            window->measuring.options = closeAt == CloseAt::ProgressDue
+                ? holdingAt(1, hold)
+                : holdingAt(1, window, hold, close, true);
             QTimer::singleShot(0, window, [&, window] {
                 dragAndDrop(*window, *data, QPoint(186, 12));
                 if (closeAt == CloseAt::ProgressDue) // the measuring follows the drop

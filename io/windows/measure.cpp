@@ -1,0 +1,357 @@
+// SPDX-License-Identifier: MIT
+// Measuring on Windows: the same measures as on POSIX, over the Win32 file API. A walk lists
+// each folder through its handle with GetFileInformationByHandleEx, whose entries carry the
+// length, the space on disk and the file's index, so no entry is opened. Reparse points (links,
+// junctions, mounted volumes) count as themselves and are never entered, which also keeps a
+// walk on its own volume. Errors are Win32 error codes.
+#include "io/measure.h"
+
+#include "io/inodeset.h"
+#include "io/pathjoin.h"
+#include "io/systemerror.h"
+#include "io/widetext.h"
+#include "longpath.h"
+
+#include <algorithm>
+#include <vector>
+#include <windows.h>
+
+namespace tarvix {
+
+// What a measure that counts each file once has counted: every file and folder, by its volume
+// and index. A listing tells no file's number of names, so each one is remembered.
+class ReachedInodes {
+public:
+    bool firstReach(InodeSet::Device volume, InodeSet::Inode index)
+    {
+        return counted_.insert(volume, index);
+    }
+
+private:
+    InodeSet counted_;
+};
+
+namespace {
+
+Failure overflow()
+{
+    return Failure("Error: overflow: the total is 2^64 bytes or more");
+}
+
+ByteCount add(ByteCount total, ByteCount size)
+{
+    if (__builtin_add_overflow(total, size, &total))
+        throw overflow();
+    return total;
+}
+
+ByteCount unsignedOf(LARGE_INTEGER value)
+{
+    return value.QuadPart < 0 ? 0 : static_cast<ByteCount>(value.QuadPart);
+}
+
+// What one entry adds under measure: its length, folders none; or the space it takes on disk.
+ByteCount sizeOf(bool folder, ByteCount length, ByteCount allocated, Measure measure)
+{
+    if (measure == Measure::DiskUse)
+        return allocated;
+    return folder ? 0 : length;
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle) noexcept
+        : handle_(handle)
+    {
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+    bool valid() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const noexcept { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A file or folder's attributes and its identity, read through a handle that reads nothing of
+// its data.
+struct Status {
+    bool folder = false;
+    ByteCount length = 0;
+    ByteCount allocated = 0;
+    InodeSet::Device volume = 0;
+    InodeSet::Inode index = 0;
+};
+
+std::optional<Status> statusOf(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    FILE_STANDARD_INFO standard;
+    if (!GetFileInformationByHandle(handle, &information)
+        || !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard))
+        return std::nullopt;
+    return Status{(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+        unsignedOf(standard.EndOfFile), unsignedOf(standard.AllocationSize),
+        information.dwVolumeSerialNumber,
+        InodeSet::Inode{information.nFileIndexHigh} << 32 | information.nFileIndexLow};
+}
+
+// A chosen or dropped path, its links followed; throws pathFailure.
+Status rootStatus(const std::string& path)
+{
+    const std::wstring wide = longPath(path);
+    if (wide.empty())
+        throw pathFailure(path, static_cast<int>(GetLastError()));
+    const Handle handle(CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle.valid())
+        throw pathFailure(path, static_cast<int>(GetLastError()));
+    const std::optional<Status> status = statusOf(handle.get());
+    if (!status)
+        throw pathFailure(path, static_cast<int>(GetLastError()));
+    return *status;
+}
+
+struct Folder {
+    std::wstring wide; // long path
+    std::string path; // as shown
+    InodeSet::Inode index = 0;
+    bool known = false; // index is the one the listing gave
+};
+
+// One walk below one folder, depth first, on the calling thread.
+class Walk {
+public:
+    Walk(const MeasureOptions& options, ReachedInodes* reached, const std::atomic<bool>& cancelled,
+        std::atomic<std::uint64_t>& files, std::atomic<ByteCount>& bytes)
+        : options_(options)
+        , reached_(reached)
+        , cancelled_(cancelled)
+        , files_(files)
+        , bytes_(bytes)
+    {
+    }
+
+    // The walked folder at path, of which status was read; what it counts, itself included.
+    ByteCount run(const std::string& path, const Status& status)
+    {
+        volume_ = status.volume;
+        if (reached_ && !reached_->firstReach(status.volume, status.index))
+            return 0; // counted whole before
+        ByteCount total = sizeOf(true, 0, status.allocated, options_.measure);
+        bytes_.fetch_add(total, std::memory_order_relaxed);
+        std::vector<Folder> pending{{longPath(path), path, status.index, true}};
+        std::vector<std::uint8_t> buffer(65536);
+        while (!pending.empty() && !cancelled()) {
+            Folder folder = std::move(pending.back());
+            pending.pop_back();
+            const std::size_t before = pending.size();
+            total = add(total, list(folder, buffer, pending));
+            // Depth first: the subfolders of a folder in their listed order.
+            std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(before), pending.end());
+        }
+        return total;
+    }
+
+private:
+    bool cancelled() const noexcept { return cancelled_.load(std::memory_order_relaxed); }
+
+    ByteCount list(
+        const Folder& folder, std::vector<std::uint8_t>& buffer, std::vector<Folder>& found)
+    {
+        if (options_.enteringFolder)
+            options_.enteringFolder(folder.path);
+        if (cancelled())
+            return 0;
+        // Never through a reparse point: a folder swapped for a link is not the one listed.
+        const Handle handle(CreateFileW(folder.wide.c_str(), FILE_LIST_DIRECTORY, shareAll, nullptr,
+            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (!handle.valid()) {
+            omit(Omission::Kind::Unlistable, folder.path, static_cast<int>(GetLastError()));
+            return 0;
+        }
+        const std::optional<Status> status = statusOf(handle.get());
+        if (!status) {
+            omit(Omission::Kind::Unlistable, folder.path, static_cast<int>(GetLastError()));
+            return 0;
+        }
+        if (!status->folder || (folder.known && status->index != folder.index)) {
+            omit(Omission::Kind::Changed, folder.path, 0);
+            return 0;
+        }
+        ByteCount total = 0;
+        std::uint64_t files = 0;
+        auto information = FileIdBothDirectoryRestartInfo;
+        while (!cancelled()) {
+            if (!GetFileInformationByHandleEx(
+                    handle.get(), information, buffer.data(), static_cast<DWORD>(buffer.size()))) {
+                const DWORD error = GetLastError();
+                if (error != ERROR_NO_MORE_FILES)
+                    omit(Omission::Kind::Unlistable, folder.path, static_cast<int>(error));
+                break;
+            }
+            information = FileIdBothDirectoryInfo;
+            for (std::size_t at = 0;;) {
+                const auto* entry
+                    = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + at);
+                const ByteCount bytes = count(folder, *entry, found, files);
+                total = add(total, bytes);
+                bytes_.fetch_add(bytes, std::memory_order_relaxed);
+                if (entry->NextEntryOffset == 0)
+                    break;
+                at += entry->NextEntryOffset;
+            }
+            files_.fetch_add(files, std::memory_order_relaxed);
+            files = 0;
+        }
+        return total;
+    }
+
+    ByteCount count(const Folder& folder, const FILE_ID_BOTH_DIR_INFO& entry,
+        std::vector<Folder>& found, std::uint64_t& files)
+    {
+        const std::wstring_view name(entry.FileName, entry.FileNameLength / sizeof(wchar_t));
+        if (name == L"." || name == L"..")
+            return 0;
+        const bool isFolder = (entry.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+            && (entry.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        const auto index = static_cast<InodeSet::Inode>(entry.FileId.QuadPart);
+        // A file system that gives no index (0) lets nothing be told apart: each counts.
+        if (reached_ && index != 0 && !reached_->firstReach(volume_, index))
+            return 0;
+        const std::u16string_view wideName(
+            reinterpret_cast<const char16_t*>(name.data()), name.size());
+        if (isFolder) {
+            found.push_back({longPathBelow(folder.wide, name),
+                joinPath(folder.path, utf8Text(wideName)), index, index != 0});
+        } else {
+            ++files;
+        }
+        return sizeOf(isFolder, unsignedOf(entry.EndOfFile), unsignedOf(entry.AllocationSize),
+            options_.measure);
+    }
+
+    void omit(Omission::Kind kind, const std::string& path, int error)
+    {
+        if (options_.omitted)
+            options_.omitted(Omission{kind, path, error});
+    }
+
+    const MeasureOptions& options_;
+    ReachedInodes* const reached_;
+    const std::atomic<bool>& cancelled_;
+    std::atomic<std::uint64_t>& files_;
+    std::atomic<ByteCount>& bytes_;
+    InodeSet::Device volume_ = 0;
+};
+
+} // namespace
+
+std::string omissionReason(const Omission& omission)
+{
+    switch (omission.kind) {
+    case Omission::Kind::Changed:
+        return "changed during the walk";
+    case Omission::Kind::Loop:
+        return "file system loop";
+    case Omission::Kind::Unlistable:
+    case Omission::Kind::Unexaminable:
+        break;
+    }
+    return systemErrorText(omission.error);
+}
+
+Measurer::Measurer(MeasureOptions options)
+    : options_(std::move(options))
+    , reached_(options_.measure == Measure::Lengths ? nullptr : std::make_unique<ReachedInodes>())
+{
+}
+
+Measurer::~Measurer() = default;
+
+namespace {
+
+// A chosen or dropped path that is no folder.
+ByteCount countedFile(const Status& status, Measure measure, ReachedInodes* reached,
+    std::atomic<std::uint64_t>& files, std::atomic<ByteCount>& bytes)
+{
+    if (reached && !reached->firstReach(status.volume, status.index))
+        return 0;
+    const ByteCount size = sizeOf(false, status.length, status.allocated, measure);
+    files.fetch_add(1, std::memory_order_relaxed);
+    bytes.fetch_add(size, std::memory_order_relaxed);
+    return size;
+}
+
+} // namespace
+
+std::optional<ByteCount> Measurer::files(std::span<const std::string> paths)
+{
+    ByteCount total = 0;
+    for (const std::string& path : paths) {
+        if (cancelled())
+            return std::nullopt;
+        total = add(
+            total, countedFile(rootStatus(path), options_.measure, reached_.get(), files_, bytes_));
+    }
+    if (cancelled())
+        return std::nullopt;
+    return total;
+}
+
+std::optional<ByteCount> Measurer::paths(
+    std::span<const std::string> paths, const Step& measurePath)
+{
+    ByteCount total = 0;
+    for (const std::string& one : paths) {
+        if (cancelled()) // no step runs once cancelled: its owner may be gone
+            return std::nullopt;
+        const std::optional<ByteCount> size = measurePath ? measurePath(one) : path(one);
+        if (!size)
+            return std::nullopt;
+        total = add(total, *size);
+    }
+    if (cancelled())
+        return std::nullopt;
+    return total;
+}
+
+std::optional<ByteCount> Measurer::path(const std::string& path, const Step& measureFolder)
+{
+    if (cancelled())
+        return std::nullopt;
+    const Status status = rootStatus(path);
+    if (cancelled())
+        return std::nullopt;
+    if (status.folder)
+        return measureFolder ? measureFolder(path) : folder(path);
+    return countedFile(status, options_.measure, reached_.get(), files_, bytes_);
+}
+
+std::optional<ByteCount> Measurer::folder(const std::string& path)
+{
+    if (cancelled())
+        return std::nullopt;
+    std::optional<Status> status;
+    try {
+        status = rootStatus(path);
+    } catch (const PathFailure& failure) {
+        if (options_.omitted)
+            options_.omitted(Omission{Omission::Kind::Unlistable, path, failure.error()});
+        return cancelled() ? std::nullopt : std::optional<ByteCount>(0);
+    }
+    const ByteCount total
+        = Walk(options_, reached_.get(), cancelled_, files_, bytes_).run(path, *status);
+    if (cancelled())
+        return std::nullopt;
+    return total;
+}
+
+} // namespace tarvix
