@@ -93,6 +93,7 @@ windows-test: export WINEDLLOVERRIDES = mscoree,mshtml=
 windows-test: export DISPLAY =
 # One wine server serves every test: started for each program alone, it costs a second a run.
 windows-test: windows
+	mkdir -p $$WINEPREFIX
 	wineserver --persistent
 	wineboot --init
 	cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS); status=$$?; wineserver --kill; exit $$status
@@ -109,10 +110,12 @@ bench: build
 	xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" $(BUILD)/bench/bench_startup
 	bench/lines.sh $(BUILD)/cli/tarvix-cli
 
-# Folder measuring against du and the same-work floor on a tree of 300,000 files, and a drop of
-# such a tree on the window against tarvix-cli; a few minutes, not run by CI.
+# Folder measuring against du and the same-work floor on a tree of 300,000 files, a plan of a
+# million files against their walk, and a drop of such a tree on the window against tarvix-cli;
+# a few minutes, not run by CI.
 bench-measure: build
 	bench/measure.sh $(BUILD)/cli/tarvix-cli $(BUILD)/bench/bench_measure_floor
+	bench/plan.py $(BUILD)/cli/tarvix-cli
 	$(BUILD)/bench/bench_drag
 
 clean:

@@ -2,6 +2,7 @@
 #include "cli.h"
 
 #include "cli/exitstatus.h"
+#include "cli/humansize.h"
 #include "cli/linereader.h"
 #include "cli/message.h"
 #include "cli/options.h"
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -258,13 +260,21 @@ std::string omissionText(const Omission& omission)
         + omissionReason(omission);
 }
 
-// "4096\t./dir": what --to shows of bytes, or the bytes, then the name.
+// The total alone, as --human writes it: "4.38 GiB".
+std::string humanText(ByteCount bytes, const Invocation& invocation)
+{
+    return humanSize(bytes, invocation.precision.digits != 0 ? invocation.precision.digits : 3);
+}
+
+// "4096\t./dir": what --to or --human shows of bytes, or the bytes, then the name.
 void appendEachLine(
     std::string& text, ByteCount bytes, std::string_view name, const Invocation& invocation)
 {
     const std::string count = decimalText(bytes);
     const FieldEdit edit = fieldEdit(UID::Byte, count);
-    if (invocation.shown.empty())
+    if (invocation.human)
+        text.append(humanText(bytes, invocation));
+    else if (invocation.shown.empty())
         text.append(count);
     for (const UID id : invocation.shown) {
         if (id != invocation.shown.front())
@@ -360,7 +370,8 @@ ExitStatus measure(const Invocation& invocation, const Console& console)
     std::optional<ByteCount> total;
     std::string failure;
     {
-        ProgressLine line(console.err, measurer, console.errIsTerminal && invocation.progress);
+        ProgressLine line(
+            console.err, measurer, console.errIsTerminal && invocation.progress, invocation.human);
         progress = &line;
         try {
             total = measurer.paths(paths, eachPath);
@@ -381,14 +392,17 @@ ExitStatus measure(const Invocation& invocation, const Console& console)
     const MeasuredPaths measured{paths, invocation.measure, measurer.filesCounted(), omissions,
         invocation.each ? std::optional(std::span<const PathTotal>(each)) : std::nullopt};
     if (planning) {
-        files.sortFolders();
         const PlanForm form{*invocation.capacity, invocation.planning == Planning::Fits,
             invocation.whole, invocation.nulSeparated, invocation.json};
         bool placed = false;
         try {
+            files.gather();
             placed = writePlan(console.out, console.err, files, measured, form);
         } catch (const Failure& overflow) {
             printMessage(console.err, overflow.what());
+            return ExitFailure;
+        } catch (const std::length_error&) {
+            printMessage(console.err, "cannot plan more than 2^32 files");
             return ExitFailure;
         }
         return placed && omissions.empty() ? ExitSuccess : ExitFailure;
@@ -396,7 +410,9 @@ ExitStatus measure(const Invocation& invocation, const Console& console)
     std::string text;
     const std::string count = decimalText(total.value_or(0));
     try {
-        if (invocation.each && !invocation.json) {
+        if (invocation.human && !invocation.each) {
+            text.append(humanText(total.value_or(0), invocation)).append(1, '\n');
+        } else if (invocation.each && !invocation.json) {
             for (const PathTotal& one : each)
                 appendEachLine(text, one.bytes, quotedIfUnsafe(one.path), invocation);
             appendEachLine(text, total.value_or(0), "total", invocation);

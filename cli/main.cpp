@@ -12,6 +12,7 @@ int wmain(int argc, wchar_t** argv)
 #else
 
 #    include <csignal>
+#    include <cstdlib>
 #    include <iostream>
 #    include <string_view>
 #    include <unistd.h>
@@ -25,7 +26,11 @@ int main(int argc, char** argv)
     // A file-size limit then fails the write, which is reported, instead of killing the process.
     std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    return tarvix::runCli(args, {std::cin, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1});
+    // The progress line is redrawn in place, which a dumb terminal cannot do.
+    const char* term = std::getenv("TERM");
+    const bool redrawable
+        = ::isatty(STDERR_FILENO) == 1 && !(term != nullptr && std::string_view(term) == "dumb");
+    return tarvix::runCli(args, {std::cin, std::cout, std::cerr, redrawable});
 }
 
 #endif

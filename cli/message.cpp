@@ -26,6 +26,10 @@ void printProblem(std::ostream& err, const Problem& problem, std::string_view wh
 
 std::string echoed(std::string_view given)
 {
+    // Nothing at all, or blanks at either end, would not be seen in the message.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (given.empty() || blank(given.front()) || blank(given.back()))
+        return shellQuoted(given.substr(0, echoLength));
     if (given.size() <= echoLength)
         return quotedIfUnsafe(given);
     // Cut before a character of up to four bytes, not inside it.

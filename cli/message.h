@@ -24,8 +24,8 @@ struct Problem {
 void printProblem(std::ostream& err, const Problem& problem, std::string_view where = {});
 
 /// What the user gave (a VALUE, a UNIT, an option) as a message shows it: quoted when it holds
-/// what could break or forge a line, and cut after its first echoLength bytes, followed by "...",
-/// so that a huge one cannot flood the terminal.
+/// what could break or forge a line, when it is empty or has blanks at either end, and cut after
+/// its first echoLength bytes, followed by "...", so that a huge one cannot flood the terminal.
 std::string echoed(std::string_view given);
 
 /// How much of what the user gave a message shows.

@@ -97,6 +97,7 @@ enum class Flag : std::uint8_t {
     NoProgress,
     Each,
     Files0From,
+    Human,
     Fits,
     Plan,
     Whole,
@@ -142,6 +143,8 @@ constexpr std::array optionSpellings{
         "with --measure, a line for each PATH, then the total, as du -sc"},
     OptionSpelling{"--files0-from", "", Flag::Files0From, "F", true,
         "with --measure, the PATHs listed in F apart by NULs; - is stdin"},
+    OptionSpelling{"--human", "-h", Flag::Human, "", true,
+        "with --measure, the total in KiB to TiB with its symbol, as du -h"},
     OptionSpelling{"--fits", "", Flag::Fits, "CAPACITY", true,
         "with --measure, exit 0 when the files fit on one medium"},
     OptionSpelling{"--plan", "", Flag::Plan, "CAPACITY", true,
@@ -154,7 +157,7 @@ constexpr std::array optionSpellings{
         "with --plan, NUL after each path, and after each medium"},
     OptionSpelling{"--units", "", Flag::Units, "", false,
         "list every unit with its spellings and its size in bytes"},
-    OptionSpelling{"--help", "-h", Flag::Help, "", false, "show this help"},
+    OptionSpelling{"--help", "", Flag::Help, "", false, "show this help"},
     OptionSpelling{"--version", "", Flag::Version, "", false, "show the version"},
 };
 
@@ -335,6 +338,9 @@ std::string combinationProblem(const Invocation& invocation, std::string_view me
         return std::string(measuring) + " applies only to --measure";
     if ((invocation.field != 0 || invocation.from) && invocation.command != Command::ConvertLines)
         return invocation.field != 0 ? "--field applies only to -" : "--from applies only to -";
+    if (invocation.human
+        && (!invocation.shown.empty() || invocation.json || invocation.precision.exact))
+        return "--human takes neither --to, --json nor --exact";
     if (invocation.field != 0 && (invocation.shown.size() != 1 || invocation.json))
         return "--field takes one --to UNIT and no --json";
     return {};
@@ -377,6 +383,7 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
     Invocation invocation;
     bool optionsEnded = false;
     std::string_view measuring;
+    bool versionAsked = false;
     PlanningGiven planningGiven;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -410,12 +417,14 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
         if (spelling->measuring && measuring.empty())
             measuring = arg;
         switch (spelling->flag) {
-        case Flag::Help:
-        case Flag::Version: {
+        case Flag::Help: {
             Invocation answerAtOnce;
-            answerAtOnce.command = spelling->flag == Flag::Help ? Command::Help : Command::Version;
+            answerAtOnce.command = Command::Help;
             return answerAtOnce;
         }
+        case Flag::Version:
+            versionAsked = true;
+            break;
         case Flag::Units:
             if (!setCommand(invocation, Command::Units, problem))
                 return std::nullopt;
@@ -468,6 +477,9 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
         case Flag::Files0From:
             invocation.files0From = value;
             break;
+        case Flag::Human:
+            invocation.human = true;
+            break;
         case Flag::Fits:
         case Flag::Plan: {
             const Planning planning
@@ -493,6 +505,16 @@ std::optional<Invocation> parseArguments(std::span<const std::string_view> args,
                 planningGiven.reserve = value;
             break;
         }
+    }
+    // A script that passes --version something has a fault that an answer would hide.
+    if (versionAsked) {
+        if (!invocation.operands.empty()) {
+            problem = {"--version takes no arguments", std::string(usage)};
+            return std::nullopt;
+        }
+        Invocation version;
+        version.command = Command::Version;
+        return version;
     }
     // A lone "-" is standard input, as in most filters.
     if (invocation.command == Command::Convert && invocation.operands.size() == 1

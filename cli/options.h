@@ -36,6 +36,7 @@ struct Invocation {
     Measure measure = Measure::Lengths;
     bool oneFileSystem = false;
     bool each = false; // --each: a line for each PATH before the total
+    bool human = false; // --human: the total in the largest binary unit it fills
     std::optional<std::string_view> files0From; // --files0-from: where the PATHs are listed
     bool progress = true;
     Planning planning = Planning::None;
@@ -44,8 +45,8 @@ struct Invocation {
     bool nulSeparated = false;
 };
 
-/// Options may stand anywhere up to "--"; --help and --version answer at once, whatever
-/// follows.
+/// Options may stand anywhere up to "--"; --help answers at once, whatever follows, and
+/// --version takes no operand.
 std::optional<Invocation> parseArguments(std::span<const std::string_view> args, Problem& problem);
 
 /// Usage lines and options, as --help prints them.

@@ -8,6 +8,8 @@
 #include "core/plan.h"
 #include "io/measuredfiles.h"
 
+#include <algorithm>
+#include <numeric>
 #include <ostream>
 #include <vector>
 
@@ -47,6 +49,15 @@ std::string tooLargeText(std::string_view path, ByteCount taken, const PlanForm&
     return text;
 }
 
+// As quotedIfUnsafe, without a copy for the plain ASCII names that most are.
+void appendQuotedIfUnsafe(std::string& text, std::string_view name)
+{
+    if (std::all_of(name.begin(), name.end(), [](char c) { return c >= ' ' && c < '\x7f'; }))
+        text.append(name);
+    else
+        text.append(quotedIfUnsafe(name));
+}
+
 } // namespace
 
 bool writePlan(std::ostream& out, std::ostream& err, const MeasuredFiles& files,
@@ -74,15 +85,27 @@ bool writePlan(std::ostream& out, std::ostream& err, const MeasuredFiles& files,
     const auto takenBy = [&](std::uint32_t item) {
         return form.whole ? pathTaken[item] : takenOn(medium, files.sizeOf(item));
     };
-    const auto nameOf
-        = [&](std::uint32_t item) { return form.whole ? paths[item] : files.fullPath(item); };
-    const Plan plan = form.whole
-        ? planMedia(static_cast<std::uint32_t>(paths.size()), medium.room(), takenBy,
-            [&](std::uint32_t a, std::uint32_t b) {
-                return paths[a] != paths[b] ? paths[a] < paths[b] : a < b;
-            })
-        : planMedia(files.size(), medium.room(), takenBy,
-            [&](std::uint32_t a, std::uint32_t b) { return files.pathLess(a, b); });
+    // One buffer for every name, so that listing a million files allocates none each.
+    std::string name;
+    const auto nameOf = [&](std::uint32_t item) -> const std::string& {
+        name.clear();
+        if (form.whole)
+            name = paths[item];
+        else
+            files.appendPath(name, item);
+        return name;
+    };
+    std::vector<std::uint32_t> byPath;
+    if (form.whole) {
+        byPath.resize(paths.size());
+        std::iota(byPath.begin(), byPath.end(), 0U);
+        std::stable_sort(byPath.begin(), byPath.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return paths[a] < paths[b]; });
+    } else {
+        byPath = files.inPathOrder();
+    }
+    const Plan plan = planMedia(byPath, medium.room(), takenBy);
+    byPath = {};
 
     for (const std::uint32_t item : plan.tooLarge)
         printMessage(err, tooLargeText(nameOf(item), takenBy(item), form));
@@ -188,7 +211,9 @@ bool writePlan(std::ostream& out, std::ostream& err, const MeasuredFiles& files,
                                    : (on.items.size() == 1 ? " file" : " files"))
                 .append("\n");
             for (const std::uint32_t item : on.items) {
-                text.append("  ").append(quotedIfUnsafe(nameOf(item))).append("\n");
+                text.append("  ");
+                appendQuotedIfUnsafe(text, nameOf(item));
+                text += '\n';
                 spill();
             }
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "progressline.h"
 
+#include "cli/humansize.h"
 #include "cli/message.h"
 #include "io/measure.h"
 
@@ -21,9 +22,10 @@ constexpr std::string_view eraseLine = "\r\x1b[K";
 
 } // namespace
 
-ProgressLine::ProgressLine(std::ostream& err, const Measurer& measurer, bool shown)
+ProgressLine::ProgressLine(std::ostream& err, const Measurer& measurer, bool shown, bool human)
     : err_(err)
     , measurer_(measurer)
+    , human_(human)
 {
     if (shown)
         thread_ = std::thread(&ProgressLine::run, this);
@@ -54,9 +56,10 @@ void ProgressLine::run()
     if (wake_.wait_for(lock, delay, [this] { return stopping_; }))
         return;
     do {
+        const ByteCount bytes = measurer_.bytesCounted();
         err_ << eraseLine
              << messageText(std::to_string(measurer_.filesCounted()) + " files, "
-                    + std::to_string(measurer_.bytesCounted()) + " bytes so far")
+                    + (human_ ? humanSize(bytes) : std::to_string(bytes) + " bytes") + " so far")
              << std::flush;
         drawn_ = true;
     } while (!wake_.wait_for(lock, interval, [this] { return stopping_; }));

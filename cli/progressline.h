@@ -16,8 +16,9 @@ class Measurer;
 /// that the walk prints meanwhile go through it, so they never run into the line.
 class ProgressLine {
 public:
-    /// Shows nothing unless shown; the measurer must outlive the line.
-    ProgressLine(std::ostream& err, const Measurer& measurer, bool shown);
+    /// Shows nothing unless shown; the measurer must outlive the line. human shows the bytes as
+    /// humanSize does.
+    ProgressLine(std::ostream& err, const Measurer& measurer, bool shown, bool human = false);
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
     ~ProgressLine();
@@ -35,6 +36,7 @@ private:
     std::condition_variable wake_;
     bool stopping_ = false;
     bool drawn_ = false;
+    bool human_;
     std::thread thread_;
 };
 

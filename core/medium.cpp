@@ -67,7 +67,10 @@ Medium sizeLimit(ByteCount bytes)
 
 ByteCount takenOn(const Medium& medium, ByteCount length)
 {
-    const ByteCount partial = length % medium.sector;
+    // Every sector is a power of two: a mask, where a division would cost a million files dear.
+    const ByteCount partial = (medium.sector & (medium.sector - 1)) == 0
+        ? length & (medium.sector - 1)
+        : length % medium.sector;
     if (partial == 0)
         return length;
     ByteCount taken = 0;

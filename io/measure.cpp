@@ -561,11 +561,10 @@ private:
                     {std::string_view(named->names).substr(start, end - start), size});
                 start = end;
             }
-            const std::string path = pathOf(folder);
-            {
-                std::lock_guard lock(callbackMutex_);
-                options_.counted(path, named->told);
-            }
+            // In name order, which the walking threads can bring about side by side.
+            std::sort(named->told.begin(), named->told.end(),
+                [](const CountedFile& a, const CountedFile& b) { return a.name < b.name; });
+            options_.counted(pathOf(folder), named->told);
             named->names.clear();
             named->files.clear();
         }

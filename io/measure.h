@@ -66,8 +66,8 @@ struct MeasureOptions {
     bool oneFileSystem = false;
     Measure measure = Measure::Lengths;
     /// When set, told of every file counted with what it added: a folder's path and files of
-    /// it, on a walking thread, never two calls at once. A given path that is no folder comes
-    /// with an empty folder and the path as its name. Unset, the walk keeps no names.
+    /// it in name order, on a walking thread, several at once. A given path that is no
+    /// folder comes with an empty folder and the path as its name. Unset, the walk keeps no names.
     std::function<void(std::string_view folder, std::span<const CountedFile> files)> counted = {};
 };
 

@@ -4,9 +4,13 @@
 #include "core/conversion.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvix {
@@ -20,39 +24,49 @@ public:
     /// Files from now on belong to the next given PATH; the first call starts PATH 0.
     void startPath();
 
-    /// Files counted in folder, as MeasureOptions::counted tells them; any thread, one at a time.
+    /// Files counted in folder, as MeasureOptions::counted tells them; any thread, several at
+    /// once: each thread fills a part of its own, so that none waits for another.
     void add(std::string_view folder, std::span<const CountedFile> files);
 
-    /// Puts the folders in order of their paths, so that pathLess orders the same tree the same
-    /// way however its walk went; call once every file is in.
-    void sortFolders();
+    /// Joins the parts; call once every file is in, before anything below. Throws
+    /// std::length_error past 2^32 files.
+    void gather();
 
-    std::uint32_t size() const noexcept { return static_cast<std::uint32_t>(files_.size()); }
-    ByteCount sizeOf(std::uint32_t file) const noexcept { return files_[file].size; }
-    std::uint32_t pathOf(std::uint32_t file) const noexcept { return files_[file].path; }
+    std::uint32_t size() const noexcept { return static_cast<std::uint32_t>(all_.files.size()); }
+    ByteCount sizeOf(std::uint32_t file) const noexcept { return all_.files[file].size; }
+    std::uint32_t pathOf(std::uint32_t file) const noexcept { return all_.files[file].path; }
 
     /// The file's path: its folder's joined with its name.
     std::string fullPath(std::uint32_t file) const;
 
-    /// By folder path, then by name; after sortFolders.
-    bool pathLess(std::uint32_t a, std::uint32_t b) const noexcept;
+    /// Appends the file's path to text.
+    void appendPath(std::string& text, std::uint32_t file) const;
 
-    /// What the table holds, in bytes, for a measure of its cost.
-    std::size_t bytesHeld() const noexcept;
+    /// Every file, by its folder's path, then by its name: the same order for the same tree
+    /// however its walk went. Call once every file is in.
+    std::vector<std::uint32_t> inPathOrder() const;
 
 private:
     struct File {
         ByteCount size;
-        std::uint64_t nameEnd; // in names_; the name starts where the one before ends
+        std::uint64_t nameEnd; // in its part's names; the name starts where the one before ends
         std::uint32_t folder;
         std::uint32_t path; // the given PATH, in order
     };
     std::string_view nameOf(std::uint32_t file) const noexcept;
 
-    std::vector<File> files_;
-    std::string names_;
-    std::vector<std::string> folders_;
-    std::vector<std::uint32_t> folderRank_; // by path, after sortFolders; equal paths equal ranks
+    // What one thread added, or all of it once gathered.
+    struct Part {
+        std::vector<File> files;
+        std::string names;
+        std::vector<std::string> folders; // each with a run of files; a path may come again
+        std::vector<std::uint64_t> folderStart; // the first file of each
+    };
+    Part& partOfThisThread();
+
+    std::mutex partsMutex_;
+    std::unordered_map<std::thread::id, std::unique_ptr<Part>> parts_;
+    Part all_;
     std::uint32_t path_ = 0;
     bool started_ = false;
 };

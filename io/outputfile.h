@@ -17,7 +17,8 @@ namespace tarvix {
 /// or the new file cannot take its owner or attributes) is written in place by close(), which
 /// puts back what it overwrote if the writing fails; only a crash at that moment can leave it
 /// part written. Anything else (a device, a FIFO) is written as the data comes; opening it never
-/// blocks. Every failure throws a PathFailure that names the path.
+/// blocks. Every failure throws a PathFailure that names the path. On Windows the new file takes
+/// the old one's place with ReplaceFileW, which keeps its attributes and security.
 class OutputFile {
 public:
     explicit OutputFile(std::string path);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/entrypoint.h"
 #include "ui/platformchoice.h"
+#include "ui/platformstart.h"
 #include "ui/tarvix.h"
 
 #include <QApplication>
@@ -17,7 +18,9 @@ int main(int argc, char* argv[])
     }
     // A file-size limit then fails a save with the error box, instead of killing the window.
     std::signal(SIGXFSZ, SIG_IGN);
+    tarvix::PlatformStart platformStart;
     QApplication application(argc, argv);
+    platformStart.started();
     displays.close();
     // Ties the window to its menu entry and icon on desktops that match by application id.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.tarvix"));

@@ -19,7 +19,11 @@ _tarvix_cli_spellings()
 # case aside, with the items before it.
 _tarvix_cli_units()
 {
+    # What was typed, its quotes and backslashes taken away: no spelling holds any.
     local cli=$1 list=$2 done="" spelling
+    list=${list//\\/}
+    list=${list//\"/}
+    list=${list//\'/}
     [[ $list == *,* ]] && done=${list%,*},
     local partial=${list##*,}
     COMPREPLY=()
@@ -68,7 +72,7 @@ _tarvix_cli()
     if [[ $cur == -* ]] && ! $ended; then
         COMPREPLY=($(compgen -W '--to --json --digits --exact --field --from --measure --links-once --disk-use -x
             --one-file-system --no-progress --each --files0-from --fits --plan --whole --reserve
-            -0 --null --units --help -h
+            -0 --null -h --human --units --help
             --version --' -- "$cur"))
     elif $measure; then
         _filedir

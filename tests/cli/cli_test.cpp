@@ -129,7 +129,11 @@ const CliCase runs[] = {
     {"ToWithoutValue", {"1", "KiB", "--to"}, "", "", "tarvix-cli: --to needs a value\n" + usageHint,
         2},
     {"ToEmptyValue", {"1", "KiB", "--to="}, "", "",
-        "tarvix-cli: unknown unit \ntarvix-cli: " + unitsHint + "\n", 2},
+        "tarvix-cli: unknown unit ''\ntarvix-cli: " + unitsHint + "\n", 2},
+    {"UnitWithALeadingBlank", {"1", " KiB"}, "", "",
+        "tarvix-cli: unknown unit ' KiB'\ntarvix-cli: did you mean KiB (KibiByte)? " + unitsHint
+            + "\n",
+        2},
 
     // --digits and --exact: every unit from the byte count, the given one included
     {"DigitsToUnits", {"2.5", "GB", "--to", "KiB,GB,B,bit", "--digits", "12"}, "",
@@ -260,7 +264,7 @@ const CliCase runs[] = {
         "tarvix-cli: the value holds its own unit: tarvix-cli 1.5 GB --to KibiByte\n",
         1},
     {"Spaces", {" 2 ", "KiB"}, "", "",
-        "tarvix-cli: conversion  2  not representable as a real\n"
+        "tarvix-cli: conversion ' 2 ' not representable as a real\n"
         "tarvix-cli: leave out the spaces: 2\n",
         1},
     {"Negative", {"--", "-1", "KiB"}, "", "",
@@ -273,7 +277,7 @@ const CliCase runs[] = {
         "--to KibiByte\n",
         1},
     {"UnitAfterSpaces", {"2   ", "KiB"}, "", "",
-        "tarvix-cli: conversion 2    not representable as a real\n"
+        "tarvix-cli: conversion '2   ' not representable as a real\n"
         "tarvix-cli: leave out the spaces: 2\n",
         1},
     {"BeyondTheLargestCount", {"16777216", "TiB"}, "", "",
@@ -309,6 +313,10 @@ const CliCase runs[] = {
     {"UnknownOption", {"--bogus"}, "", "", "tarvix-cli: unknown option --bogus\n" + usageHint, 2},
     {"ValueForAFlag", {"--json=yes", "1", "KiB"}, "", "",
         "tarvix-cli: unknown option --json=yes\n" + usageHint, 2},
+    {"VersionWithAnArgument", {"--version", "extra"}, "", "",
+        "tarvix-cli: --version takes no arguments\n" + usageHint, 2},
+    {"VersionAfterAValue", {"1", "KiB", "--version"}, "", "",
+        "tarvix-cli: --version takes no arguments\n" + usageHint, 2},
     {"NoArguments", {}, "", "", "tarvix-cli: missing VALUE and UNIT\n" + usageHint, 2},
     {"NoUnit", {"1"}, "", "", "tarvix-cli: missing UNIT\n" + usageHint, 2},
     {"UnitGluedOn", {"4.7GB", "--to", "DVD+R,B"}, "", "0.999921\n4700000000\n", "", 0},
@@ -578,7 +586,7 @@ TEST(CliUnitNames, EverySpellingThatUnitsListsNamesItsOwnUnit)
 TEST(Cli, HelpAndVersionGoToStdout)
 {
     const std::vector<std::vector<std::string_view>> asks{
-        {"--help"}, {"-h"}, {"1", "KiB", "--help"}, {"--to", "KiB", "--help"}};
+        {"--help"}, {"1", "KiB", "--help"}, {"--to", "KiB", "--help"}};
     for (const auto& args : asks) {
         const Outcome help = runCliWith(args);
         EXPECT_EQ(help.status, 0);

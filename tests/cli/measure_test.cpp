@@ -115,6 +115,23 @@ TEST(CliMeasure, EachPathHasItsLineThenTheTotal)
               "directory\"}],\"bytes\":\"1024\",\"units\":{\"Byte\":\"1024\"}}\n");
 }
 
+TEST(CliMeasure, HumanWritesTheTotalInTheLargestBinaryUnitItFills)
+{
+    TempDir dir;
+    makeFile(dir / "a", 1536);
+    makeFile(dir / "b", 100);
+    const std::string a = dir / "a", b = dir / "b";
+    EXPECT_EQ(test::runCliWith({"--measure", "-h", a}).out, "1.5 KiB\n");
+    EXPECT_EQ(test::runCliWith({"--measure", "--human", b}).out, "100 B\n");
+    EXPECT_EQ(test::runCliWith({"--measure", "-h", "--each", "--digits", "2", a, b}).out,
+        "1.5 KiB\t" + a + "\n100 B\t" + b + "\n1.6 KiB\ttotal\n");
+    EXPECT_EQ(test::runCliWith({"--measure", "-h", "--to", "B", a}).status, 2);
+    EXPECT_EQ(test::runCliWith({"1", "KiB", "-h"}).err,
+        "tarvix-cli: -h applies only to --measure\n"
+        "tarvix-cli: usage: tarvix-cli [OPTION]... VALUE UNIT | - | --measure PATH...; tarvix-cli "
+        "--help for more\n");
+}
+
 TEST(CliMeasure, PathsListedApartByNuls)
 {
     TempDir dir;

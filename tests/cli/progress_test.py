@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 """The progress line of a long --measure walk, on a pseudo-terminal (openpty) as a person sees
 it: not before half a second, at most ten updates a second, erased before the report and before
-each message of the walk; and nothing with --no-progress or when stderr is not a terminal."""
+each message of the walk; and nothing with --no-progress, under TERM=dumb or when stderr is not
+a terminal."""
 import os
 import pty
 import re
@@ -24,7 +25,7 @@ def check(condition, what):
         failures.append(what)
 
 
-def on_terminal(args, stdout_too=False):
+def on_terminal(args, stdout_too=False, term="xterm"):
     """Runs with stderr (and stdout_too) on a pseudo-terminal; returns what the terminal got,
     each chunk with its time since the start, what stdout got elsewhere and the run's length."""
     master, slave = pty.openpty()
@@ -44,7 +45,8 @@ def on_terminal(args, stdout_too=False):
     reader = threading.Thread(target=read)
     reader.start()
     child = subprocess.Popen([CLI, *args], stdin=subprocess.DEVNULL, stderr=slave,
-                             stdout=slave if stdout_too else subprocess.PIPE)
+                             stdout=slave if stdout_too else subprocess.PIPE,
+                             env={**os.environ, "TERM": term})
     out = b"" if stdout_too else child.stdout.read()
     child.wait()
     elapsed = time.monotonic() - start
@@ -113,6 +115,10 @@ with tempfile.TemporaryDirectory() as tmp:
 
     chunks, out, _, _ = on_terminal(["--no-progress", *walk])
     check(chunks == [] and out == b"400000\n", f"--no-progress shows {chunks[:2]!r}")
+
+    # A dumb terminal cannot erase a line: no escape sequence reaches it.
+    chunks, out, _, _ = on_terminal(walk, term="dumb")
+    check(chunks == [] and out == b"400000\n", f"TERM=dumb shows {chunks[:2]!r}")
 
     piped = subprocess.run([CLI, *walk], capture_output=True)
     check(piped.stderr == b"" and piped.stdout == b"400000\n",

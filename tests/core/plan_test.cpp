@@ -4,6 +4,7 @@
 #include "tests/support/failuretext.h"
 #include "tests/support/unittable.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -17,13 +18,22 @@ struct Item {
     ByteCount taken;
 };
 
+// Item numbers 0 to count - 1, in their own order: paths that sort as the numbers do.
+std::vector<std::uint32_t> inOrder(std::uint32_t count)
+{
+    std::vector<std::uint32_t> order(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        order[i] = i;
+    return order;
+}
+
 // Each medium's items by path, as the planner lists them.
 std::vector<std::vector<std::string>> mediaOf(const std::vector<Item>& items, ByteCount room)
 {
-    const Plan plan = planMedia(
-        static_cast<std::uint32_t>(items.size()), room,
-        [&](std::uint32_t i) { return items[i].taken; },
+    std::vector<std::uint32_t> byPath = inOrder(static_cast<std::uint32_t>(items.size()));
+    std::sort(byPath.begin(), byPath.end(),
         [&](std::uint32_t a, std::uint32_t b) { return items[a].path < items[b].path; });
+    const Plan plan = planMedia(byPath, room, [&](std::uint32_t i) { return items[i].taken; });
     std::vector<std::vector<std::string>> media;
     for (const Plan::Medium& medium : plan.media) {
         media.emplace_back();
@@ -68,16 +78,12 @@ TEST(PlanMedia, FirstFitDecreasingWithTiesByPath)
 TEST(PlanMedia, SetsAsideWhatIsLargerThanAMediumAndBoundsTheRest)
 {
     const std::vector<ByteCount> sizes{11, 4, 12, 10, 4, 4};
-    const Plan plan = planMedia(
-        6, 10, [&](std::uint32_t i) { return sizes[i]; },
-        [](std::uint32_t a, std::uint32_t b) { return a < b; });
+    const Plan plan = planMedia(inOrder(6), 10, [&](std::uint32_t i) { return sizes[i]; });
     EXPECT_EQ(plan.tooLarge, (std::vector<std::uint32_t>{2, 0}));
     ASSERT_EQ(plan.media.size(), 3U); // 10 | 4 4 | 4
     EXPECT_EQ(plan.total, 22U);
     EXPECT_EQ(plan.lowerBound, 3U); // ceil(22 / 10)
-    const Plan exact = planMedia(
-        2, 10, [](std::uint32_t) { return ByteCount{10}; },
-        [](std::uint32_t a, std::uint32_t b) { return a < b; });
+    const Plan exact = planMedia(inOrder(2), 10, [](std::uint32_t) { return ByteCount{10}; });
     EXPECT_EQ(exact.lowerBound, 2U);
 }
 
@@ -89,9 +95,8 @@ TEST(PlanMedia, ManyMediaStayFirstFit)
         sizes.push_back(600); // one a medium of 1000, 400 left on each
     for (int i = 0; i < 1000; ++i)
         sizes.push_back(400); // each fills one of them, in order
-    const Plan plan = planMedia(
-        static_cast<std::uint32_t>(sizes.size()), 1000, [&](std::uint32_t i) { return sizes[i]; },
-        [](std::uint32_t a, std::uint32_t b) { return a < b; });
+    const Plan plan = planMedia(inOrder(static_cast<std::uint32_t>(sizes.size())), 1000,
+        [&](std::uint32_t i) { return sizes[i]; });
     ASSERT_EQ(plan.media.size(), 1000U);
     for (std::size_t m = 0; m < plan.media.size(); ++m) {
         EXPECT_EQ(plan.media[m].used, 1000U) << m;
@@ -102,14 +107,42 @@ TEST(PlanMedia, ManyMediaStayFirstFit)
     EXPECT_EQ(plan.lowerBound, 1000U);
 }
 
+// The radix sort against a plain stable sort: sizes that differ in any of their bytes, or in
+// none, with many equal ones whose order must stay.
+TEST(PlanMedia, LargestFirstKeepsTheOrderOfEqualSizes)
+{
+    struct Key {
+        ByteCount taken;
+        std::uint32_t at;
+    };
+    std::vector<Key> keys;
+    std::uint64_t state = 19;
+    for (std::uint32_t at = 0; at < 5000; ++at) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const unsigned shift = (state >> 58) % 64;
+        keys.push_back({at % 3 == 0 ? 4096 : (state >> 20) >> shift, at});
+    }
+    keys.push_back({~ByteCount{0}, 5000});
+    std::vector<Key> expected = keys;
+    std::stable_sort(expected.begin(), expected.end(),
+        [](const Key& a, const Key& b) { return a.taken > b.taken; });
+    largestFirst(keys);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        ASSERT_EQ(keys[i].taken, expected[i].taken) << i;
+        ASSERT_EQ(keys[i].at, expected[i].at) << i;
+    }
+    std::vector<Key> same(3, Key{7, 0});
+    same[1].at = 1;
+    same[2].at = 2;
+    largestFirst(same);
+    EXPECT_EQ(same[2].at, 2U);
+}
+
 TEST(PlanMedia, ATotalOf2To64FailsUnwrapped)
 {
     const ByteCount half = ByteCount{1} << 63;
-    EXPECT_EQ(test::failureText([&] {
-        planMedia(
-            2, half, [&](std::uint32_t) { return half; },
-            [](std::uint32_t a, std::uint32_t b) { return a < b; });
-    }),
+    EXPECT_EQ(test::failureText(
+                  [&] { planMedia(inOrder(2), half, [&](std::uint32_t) { return half; }); }),
         "Error: overflow: the total is 2^64 bytes or more");
 }
 

@@ -43,7 +43,7 @@ void measureInto(
         told.files.startPath();
         return measurer.path(path);
     });
-    told.files.sortFolders();
+    told.files.gather();
 }
 
 Sizes sizesOf(const MeasuredFiles& files)
@@ -116,18 +116,21 @@ TEST_F(CountedTree, PathOrderIsTheSameWhateverTheWalk)
     for (auto& order : orders) {
         Told told;
         measureInto(told, {dir.path()}, Measure::Lengths, 8);
-        std::vector<std::uint32_t> files(told.files.size());
-        for (std::uint32_t i = 0; i < files.size(); ++i)
-            files[i] = i;
-        std::sort(files.begin(), files.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return told.files.pathLess(a, b); });
-        for (const std::uint32_t file : files)
+        const std::vector<std::uint32_t> files = told.files.inPathOrder();
+        ASSERT_EQ(files.size(), told.files.size());
+        for (const std::uint32_t file : files) {
             order.push_back(told.files.fullPath(file));
+            std::string appended = "x";
+            told.files.appendPath(appended, file);
+            EXPECT_EQ(appended, "x" + order.back());
+        }
     }
     EXPECT_EQ(orders[0], orders[1]);
     EXPECT_EQ(orders[0][0], dir / "a");
     EXPECT_EQ(orders[0][1], dir / "link");
     EXPECT_EQ(orders[0][2], dir / "sub/b");
+    EXPECT_EQ(orders[0][3], dir / "sub/c");
+    EXPECT_TRUE(std::is_sorted(orders[0].begin() + 3, orders[0].end())) << "sub's names in order";
 }
 
 } // namespace
