@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Times `tarvix-cli --measure TREE --plan DVD+R` (and --fits) against the plain walk of the same
-tree, in interleaved pairs, and prints the ratio of the medians (goal: at most 1.10), with the
-peak memory of each and what planning adds per file.
+"""Times `tarvix-cli --measure TREE --plan DVD+R`, and --fits on DVD+R and on 1 TB (where it
+fits), against the plain walk of the same tree, in interleaved pairs, and prints the ratios of
+the medians (goal: at most 1.10), with the peak memory of each and what planning adds per file.
 Usage: bench/plan.py PATH-TO-tarvix-cli [FILES] [PAIRS]"""
 import os
 import random
@@ -61,6 +61,7 @@ try:
     kinds = {
         "walk": ["--measure", tree, "--no-progress", "--to", "B"],
         "fits": ["--measure", tree, "--no-progress", "--fits", "DVD+R"],
+        "fits-one": ["--measure", tree, "--no-progress", "--fits", "1 TB"],
         "plan": ["--measure", tree, "--no-progress", "--plan", "DVD+R"],
     }
     for args in kinds.values():  # warm the cache
@@ -74,7 +75,7 @@ try:
             memory[kind] = max(memory[kind], peak)
     walk = statistics.median(times["walk"])
     print(f"walk: median {walk:.3f} s of {pairs}, peak {memory['walk'] / 1024:.1f} MiB")
-    for kind in ("fits", "plan"):
+    for kind in ("fits", "fits-one", "plan"):
         median = statistics.median(times[kind])
         added = (memory[kind] - memory["walk"]) * 1024 / files
         print(f"--{kind}: median {median:.3f} s, peak {memory[kind] / 1024:.1f} MiB, "

@@ -87,11 +87,23 @@ Plan planMedia(std::span<const std::uint32_t> byPath, ByteCount room, Taken take
         std::uint32_t at; // in byPath
     };
     const auto count = static_cast<std::uint32_t>(byPath.size());
+    // What fits on one medium goes there in any order: no sorting for the answer "it fits".
+    Plan plan;
+    bool one = true;
+    for (std::uint32_t at = 0; at < count && one; ++at)
+        one = !__builtin_add_overflow(plan.total, taken(byPath[at]), &plan.total)
+            && plan.total <= room;
+    if (one) {
+        plan.lowerBound = plan.total == 0 ? 0 : 1;
+        if (count > 0)
+            plan.media.push_back({plan.total, {byPath.begin(), byPath.end()}});
+        return plan;
+    }
+    plan.total = 0;
     std::vector<Key> order(count);
     for (std::uint32_t at = 0; at < count; ++at)
         order[at] = {taken(byPath[at]), at};
     largestFirst(order);
-    Plan plan;
     FirstFit fit(room);
     constexpr std::uint32_t nowhere = UINT32_MAX;
     std::vector<std::uint32_t> mediumAt(count, nowhere);

@@ -6,6 +6,7 @@
 #include "ui/inttextbox.h"
 #include "ui/qtext.h"
 #include "ui/tarvix.h"
+#include "ui/windowgeometry.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -42,7 +43,7 @@ constexpr Row field(UID id, int left, int top)
 constexpr Row button(
     QPushButton* MainForm::*member, std::string_view name, std::string_view text, int left)
 {
-    return {Kind::Button, {}, member, name, text, {left, 328, 96, 24}};
+    return {Kind::Button, {}, member, name, text, {left, bottomRowTop, 96, 24}};
 }
 constexpr Row check(
     QCheckBox* MainForm::*member, std::string_view name, std::string_view text, QRect bounds)
@@ -95,7 +96,7 @@ constexpr auto controlTable = std::to_array<Row>({
     button(&M::buttonClear, "buttonClear", "Clear", 308),
     button(&M::buttonClipboard, "buttonClipboard", "Copy All", 412),
     button(&M::buttonSave, "buttonSave", "Save to File", 516),
-    check(&M::checkOnTop, "checkOnTop", "Always on Top", {4, 328, 116, 24}),
+    check(&M::checkOnTop, "checkOnTop", "Always on Top", {4, bottomRowTop, 116, 24}),
     check(&M::checkSlim, "checkSlim", "Slim Mode", {248, 28, 84, 20}),
     heading(&M::labelTopBinary, "labelTopBinary", "Binary (JEDEC)", 4, 4),
     heading(&M::labelTopDecimal, "labelTopDecimal", "Decimal (SI)", 208, 4),
@@ -177,17 +178,25 @@ static_assert(fieldsInCatalogueOrder(), "one field per unit, in catalogue order"
 static_assert(oneCaptionPerUnit(), "one caption per unit");
 static_assert(namesUnique(), "every control has a name of its own");
 
-constexpr int clientWidth = 614;
-constexpr int clientHeight = 355;
 constexpr int fieldEntryLimit = 19; // 19 typed digits stay below the largest byte count in any unit
 // The longest text the program writes into a field: the largest byte count in bits.
 constexpr int longestFieldText = 21;
 
-template <class Label = QLabel> Label* centredLabel(MainForm* form, const Row& row)
+// The row's control, a Control of form named and with the text of the row, held by member.
+template <class Control, class Held>
+Control* place(MainForm& form, const Row& row, Held* MainForm::*member)
 {
-    auto* label = new Label(form);
-    label->setObjectName(toQString(row.name));
-    label->setText(toQString(row.text));
+    auto* const control = new Control(&form);
+    control->setObjectName(toQString(row.name));
+    if (!row.text.empty())
+        control->setText(toQString(row.text));
+    form.*member = control;
+    return control;
+}
+
+template <class Label = QLabel> Label* centredLabel(MainForm& form, const Row& row)
+{
+    Label* const label = place<Label>(form, row, std::get<QLabel * MainForm::*>(row.member));
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -227,53 +236,43 @@ void MainForm::buildControls()
         QWidget* control = nullptr;
         switch (row.kind) {
         case Kind::UnitField: {
-            auto* edit = new IntTextBox(this);
-            edit->setObjectName(toQString(row.name));
+            auto* const edit = place<IntTextBox>(*this, row, unitControls[indexOf(row.unit)].field);
             edit->setEntryLimit(fieldEntryLimit);
-            this->*unitControls[indexOf(row.unit)].field = edit;
             control = edit;
             break;
         }
         case Kind::Button: {
-            auto* button = new QPushButton(this);
-            button->setObjectName(toQString(row.name));
-            button->setText(toQString(row.text));
+            auto* const button
+                = place<QPushButton>(*this, row, std::get<QPushButton * MainForm::*>(row.member));
             // Return and Enter press a focused push button, as Space does; outside a dialog
             // the toolkit leaves them to Space alone.
             button->setAutoDefault(true);
-            this->*std::get<QPushButton * MainForm::*>(row.member) = button;
             control = button;
             break;
         }
-        case Kind::CheckBox: {
-            auto* box = new QCheckBox(this);
-            box->setObjectName(toQString(row.name));
-            box->setText(toQString(row.text));
-            this->*std::get<QCheckBox * MainForm::*>(row.member) = box;
-            control = box;
+        case Kind::CheckBox:
+            control = place<QCheckBox>(*this, row, std::get<QCheckBox * MainForm::*>(row.member));
             break;
-        }
         case Kind::Heading: {
-            QLabel* const label = centredLabel(this, row);
+            QLabel* const label = centredLabel(*this, row);
             label->setFont(headingFont);
-            this->*std::get<QLabel * MainForm::*>(row.member) = label;
             control = label;
             break;
         }
         case Kind::Caption: {
-            QLabel* const label = centredLabel(this, row);
-            this->*unitControls[indexOf(row.unit)].caption = label;
+            QLabel* const label
+                = place<QLabel>(*this, row, unitControls[indexOf(row.unit)].caption);
+            label->setAlignment(Qt::AlignCenter);
             control = label;
             break;
         }
         case Kind::FileLabel: {
-            QLabel* const label = centredLabel<CommandLabel>(this, row);
+            QLabel* const label = centredLabel<CommandLabel>(*this, row);
             QPalette white = label->palette();
             white.setColor(QPalette::Window, Qt::white);
             label->setPalette(white);
             label->setAutoFillBackground(true);
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            this->*std::get<QLabel * MainForm::*>(row.member) = label;
             control = label;
             break;
         }

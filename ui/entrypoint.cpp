@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "entrypoint.h"
 
+#include "ui/exceptiontext.h"
 #include "ui/messagebox.h"
 
 #include <QApplication>
-#include <exception>
 
 namespace tarvix {
 
@@ -22,10 +22,8 @@ int runMainWindow(const std::function<std::unique_ptr<QWidget>()>& makeWindow)
         const std::unique_ptr<QWidget> window = makeWindow();
         window->show();
         return QApplication::exec() == 0 ? 0 : 1;
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
     } catch (...) {
-        error = QStringLiteral("Unknown error");
+        error = currentExceptionText();
     }
     showFatalError(error);
     return 1;

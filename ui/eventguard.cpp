@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "eventguard.h"
 
+#include "ui/exceptiontext.h"
 #include "ui/messagebox.h"
 
 #include <QCoreApplication>
-#include <exception>
 
 namespace tarvix {
 
@@ -22,10 +22,8 @@ void runGuarded(const QObject* context, const std::function<void()>& handler) no
     try {
         handler();
         return;
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
     } catch (...) {
-        error = QStringLiteral("Unknown error");
+        error = currentExceptionText();
     }
     if (!continueAfterError(context, error))
         QCoreApplication::exit(1);

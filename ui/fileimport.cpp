@@ -3,6 +3,7 @@
 #include "io/systemerror.h"
 #include "ui/backgroundmeasure.h"
 #include "ui/errorbox.h"
+#include "ui/exceptiontext.h"
 #include "ui/inttextbox.h"
 #include "ui/localpaths.h"
 #include "ui/messagebox.h"
@@ -75,16 +76,14 @@ void MainForm::openFile()
         try {
             total = measureImport(BackgroundWalk::start(measuring.options,
                 [paths = *chosen](Measurer& measurer) { return measurer.files(paths); }));
-        } catch (const PathFailure& failure) {
-            showErrorBox(this, QStringLiteral("Failed to open file: ") + toQString(failure.what()));
+        } catch (const PathFailure&) {
+            showErrorBox(this, QStringLiteral("Failed to open file: ") + currentExceptionText());
             return;
         }
         if (total)
             editByte->showText(toQString(decimalText(*total)));
-    } catch (const std::exception& e) {
-        showErrorBox(this, QStringLiteral("Failed openFile: ") + toQString(e.what()));
     } catch (...) {
-        showErrorBox(this, QStringLiteral("Failed openFile: Unknown error"));
+        showErrorBox(this, QStringLiteral("Failed openFile: ") + currentExceptionText());
     }
 }
 

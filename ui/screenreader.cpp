@@ -4,7 +4,6 @@
 #include "ui/fieldinterface.h"
 #include "ui/inttextbox.h"
 #include "ui/qtext.h"
-#include "ui/tarvix.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -28,36 +27,40 @@ QString spokenSize(const Unit& u)
         + toQString(u.hint.substr(lastDigit + 1));
 }
 
+const QMetaObject* framedWindow = nullptr; // the class of the window, once installed
+
 // The window is a frame to assistive technology, as a top-level window of any other program:
 // screen readers follow its activation by its window events, which only a frame raises.
 QAccessibleInterface* windowInterface(const QString& className, QObject* object)
 {
-    if (className == QLatin1String(MainForm::staticMetaObject.className()))
+    if (framedWindow != nullptr && className == QLatin1String(framedWindow->className()))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }
 
 } // namespace
 
-void installScreenReaderInterfaces()
+void installScreenReaderInterfaces(const QMetaObject& window)
 {
+    framedWindow = &window;
     QAccessible::installFactory(windowInterface);
     QAccessible::installFactory(fieldInterface);
 }
 
-void describeForScreenReaders(MainForm& form)
+void describeForScreenReaders(const std::function<IntTextBox*(UID)>& fieldOf,
+    const std::function<QLabel*(UID)>& captionOf, QLabel& fileLabel)
 {
     for (const Unit& u : catalogue) {
-        IntTextBox* const field = form.fieldOf(u.id);
+        IntTextBox* const field = fieldOf(u.id);
         field->setAccessibleName(spokenName(u));
         field->setAccessibleDescription(spokenSize(u));
         // A caption alone ("DL", "74m") is ambiguous; the field is announced by its label.
-        QLabel* const caption = form.captionOf(u.id);
+        QLabel* const caption = captionOf(u.id);
         caption->setAccessibleName(spokenName(u));
         caption->setBuddy(field);
     }
-    form.labelFile->setAccessibleName(QStringLiteral("File: measure files"));
-    form.labelFile->setAccessibleDescription(QStringLiteral("Choose files to measure (Ctrl+O)"));
+    fileLabel.setAccessibleName(QStringLiteral("File: measure files"));
+    fileLabel.setAccessibleDescription(QStringLiteral("Choose files to measure (Ctrl+O)"));
 }
 
 } // namespace tarvix

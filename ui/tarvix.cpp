@@ -9,6 +9,7 @@
 #include "ui/dropevents.h"
 #include "ui/errorbox.h"
 #include "ui/eventguard.h"
+#include "ui/exceptiontext.h"
 #include "ui/helptext.h"
 #include "ui/inttextbox.h"
 #include "ui/messagebox.h"
@@ -17,6 +18,7 @@
 #include "ui/screenreader.h"
 #include "ui/spokennotice.h"
 #include "ui/tooltip.h"
+#include "ui/windowgeometry.h"
 #include "ui/windowshortcuts.h"
 
 #include <QApplication>
@@ -40,10 +42,6 @@
 
 namespace tarvix {
 namespace {
-
-constexpr int slimClientHeight = 176;
-constexpr int normalClientHeight = 354; // one less than at start-up
-constexpr int bottomRowOffset = 26; // from the bottom row's top to the client area's bottom
 
 // The media units: the block below the first 14 fields that slim mode cuts off.
 constexpr auto lowerBlock = std::span(unitFieldList).subspan(indexOf(UID::CD74));
@@ -106,7 +104,7 @@ const std::array<MainForm::UnitControls, unitCount> MainForm::unitControls = [] 
 
 MainForm::MainForm()
 {
-    installScreenReaderInterfaces();
+    installScreenReaderInterfaces(staticMetaObject);
     buildControls();
     wireEvents();
 }
@@ -177,7 +175,8 @@ void MainForm::wireEvents()
         hint(control, text);
         control->setAccessibleDescription(toQString(text));
     }
-    describeForScreenReaders(*this);
+    describeForScreenReaders([this](UID id) { return fieldOf(id); },
+        [this](UID id) { return captionOf(id); }, *labelFile);
     notice = new SpokenNotice(this);
     for (UID id : unitFieldList)
         connect(fieldOf(id), &IntTextBox::resetByKey, notice,
@@ -212,7 +211,9 @@ void MainForm::wireEvents()
         [this](QDropEvent* event) { runGuarded(this, [&] { onDragDrop(event); }); });
     connect(DropEvents::of(this), &DropEvents::dragLeft, this,
         [this] { runGuarded(this, [&] { onDragLeave(); }); });
-    addWindowShortcuts(*this);
+    addWindowShortcuts(*this,
+        {command(&MainForm::fileClick), command(&MainForm::saveToFile), command(&MainForm::copyAll),
+            command(&MainForm::helpClick), command(&MainForm::close)});
 
     toolTip = new ToolTip(this);
 
@@ -271,8 +272,8 @@ void MainForm::copyAll()
         QGuiApplication::clipboard()->setText(report);
         notice->say(
             QStringLiteral("Copied %1 lines").arg(report.split(u'\n', Qt::SkipEmptyParts).size()));
-    } catch (const std::exception& e) {
-        showErrorBox(this, "Error copying to clipboard\nError: " + QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        showErrorBox(this, "Error copying to clipboard\nError: " + currentExceptionText());
     }
 }
 
@@ -325,8 +326,8 @@ QString MainForm::askReportFileName()
             return {};
         const QStringList chosen = dialog.selectedFiles();
         return chosen.isEmpty() ? QString() : chosen.front();
-    } catch (const std::exception& e) {
-        showErrorBox(this, "Failed to create save dialog\nError: " + QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        showErrorBox(this, "Failed to create save dialog\nError: " + currentExceptionText());
         return {};
     }
 }
@@ -336,8 +337,8 @@ void MainForm::writeReportFile(const QString& path)
     std::optional<OutputFile> file;
     try {
         file.emplace(QFile::encodeName(path).toStdString());
-    } catch (const std::exception& e) {
-        showErrorBox(this, "Failed to open file\nError: " + QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        showErrorBox(this, "Failed to open file\nError: " + currentExceptionText());
         return;
     }
     // Whatever was at the path stays as it was unless the whole report is written.
@@ -345,8 +346,8 @@ void MainForm::writeReportFile(const QString& path)
         file->write(buildReport());
         file->close();
         notice->say(QStringLiteral("Saved ") + QFileInfo(path).fileName());
-    } catch (const std::exception& e) {
-        showErrorBox(this, "Error writing to file\nError: " + QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        showErrorBox(this, "Error writing to file\nError: " + currentExceptionText());
     }
 }
 

@@ -19,7 +19,11 @@ _tarvix_cli_spellings()
 # case aside, with the items before it.
 _tarvix_cli_units()
 {
+    # What was typed, its quotes and backslashes taken away: no spelling holds any.
     local cli=$1 list=$2 done="" spelling
+    list=${list//\\/}
+    list=${list//\"/}
+    list=${list//\'/}
     [[ $list == *,* ]] && done=${list%,*},
     local partial=${list##*,}
     COMPREPLY=()

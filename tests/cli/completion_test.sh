@@ -27,15 +27,43 @@ expect() {
     done
 }
 
+# The words of line as bash splits a command line, one a line: at blanks that stand outside
+# quotes and after no backslash, which stay in the words; a blank at the end starts an empty one.
+bash_words() {
+    local line=$1 word="" quote="" escaped=false c k
+    for ((k = 0; k < ${#line}; k++)); do
+        c=${line:k:1}
+        if $escaped; then
+            word+=$c escaped=false
+        elif [[ -n $quote ]]; then
+            word+=$c
+            [[ $c == "$quote" ]] && quote=""
+        elif [[ $c == '\' ]]; then
+            word+=$c escaped=true
+        elif [[ $c == '"' || $c == "'" ]]; then
+            word+=$c quote=$c
+        elif [[ $c == " " ]]; then
+            printf '%s\n' "$word"
+            word=""
+        else
+            word+=$c
+        fi
+    done
+    printf '%s\n' "$word"
+}
+
 complete_in_bash() {
+    local words
+    mapfile -t words < <(bash_words "$1")
     bash --norc --noprofile -c '
         source /usr/share/bash-completion/bash_completion
         source "$1"
-        read -ra COMP_WORDS <<<"$2"
-        [[ $2 == *" " ]] && COMP_WORDS+=("")
-        COMP_LINE=$2 COMP_POINT=${#2} COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+        COMP_LINE=$2 COMP_POINT=${#2}
+        shift 2
+        COMP_WORDS=("$@") COMP_CWORD=$(($# - 1))
         _tarvix_cli tarvix-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-        printf "%s\n" "${COMPREPLY[@]}"' - "$share/bash-completion/completions/tarvix-cli" "$1"
+        printf "%s\n" "${COMPREPLY[@]}"' - "$share/bash-completion/completions/tarvix-cli" "$1" \
+        "${words[@]}"
 }
 
 # fish names its own vendor folder; the script is loaded from the installed file.
@@ -83,6 +111,24 @@ expect zsh "tarvix-cli --to KiB,Me" MegaByte # zsh keeps the list's head itself
 expect bash "tarvix-cli 1 dvd+" "DVD+R" 'DVD+R\ DL'
 expect fish "tarvix-cli 1 dvd+" "DVD+R" "DVD+R DL"
 expect zsh "tarvix-cli 1 dvd+" "DVD+R" "DVD+R DL"
+# Completion goes on wherever the user is on the line: after the operands, inside a --to list,
+# after a list, and after an escaped or a quoted space.
+for shell in bash zsh fish; do
+    expect "$shell" "tarvix-cli 4.7 GB --to Ki" KiB KibiByte
+    expect "$shell" "tarvix-cli 4.7 GB --j" --json
+    expect "$shell" "tarvix-cli --to DVD+R,KiB 1 Gi" GiB GibiByte
+done
+expect bash "tarvix-cli 1 KiB --to B,Mi" B,MiB B,MiBit
+expect fish "tarvix-cli 1 KiB --to B,Mi" B,MiB B,MiBit
+expect zsh "tarvix-cli 1 KiB --to B,Mi" MiB MiBit
+expect bash 'tarvix-cli --to DVD+R\ ' 'DVD+R\ DL'
+expect bash 'tarvix-cli --to KiB,DVD+R\ ' 'KiB,DVD+R\ DL'
+expect bash 'tarvix-cli --to "DVD+R ' 'DVD+R\ DL'
+expect bash 'tarvix-cli --to DVD+R\ DL 1 Gi' GiB GibiByte
+expect fish 'tarvix-cli --to DVD+R\ ' 'DVD+R DL'
+expect fish 'tarvix-cli --to "DVD+R ' 'DVD+R DL'
+expect zsh 'tarvix-cli --to DVD+R\ ' 'DVD+R DL'
+expect zsh 'tarvix-cli --to DVD+R\ DL 1 Gi' GiB GibiByte
 expect bash "tarvix-cli --measure $prefix/paths/fi" "$prefix/paths/file-one"
 expect fish "tarvix-cli --measure $prefix/paths/fi" "$prefix/paths/file-one"
 expect zsh "tarvix-cli --measure $prefix/paths/fi" "file-one"

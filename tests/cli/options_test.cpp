@@ -91,7 +91,7 @@ TEST(CliOptions, EverySpellingIsDocumentedAndNoOther)
 
     // zsh: the specifications that _arguments takes.
     const std::string zsh
-        = section(contentOf("resources/completions/_tarvix-cli"), "  _arguments", "    '*::");
+        = section(contentOf("resources/completions/_tarvix-cli"), "  _arguments", "    '*:");
     EXPECT_EQ(spelled(zsh.substr(zsh.find('\\')), option, ""), table) << "zsh";
 
     // fish: the -s and -l of each complete line.

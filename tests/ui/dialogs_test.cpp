@@ -17,16 +17,6 @@ using namespace tarvix::test;
 namespace {
 
 // Saves to a path in a folder that does not exist, when asked to, instead of asking.
-class FailingSaveForm : public MainForm {
-public:
-    bool failSave = false;
-    QString askReportFileName() override
-    {
-        return failSave ? QStringLiteral("/nonexistent-folder/Tarvix.txt")
-                        : MainForm::askReportFileName();
-    }
-};
-
 // Where a box or dialog stood, and above which window.
 struct Seen {
     QWidget* owner = nullptr;
@@ -34,7 +24,7 @@ struct Seen {
     QPoint centre;
 };
 
-using Provoke = std::function<void(FailingSaveForm&)>;
+using Provoke = std::function<void(StubbedForm&)>;
 
 } // namespace
 
@@ -43,12 +33,12 @@ Q_DECLARE_METATYPE(Provoke)
 class DialogsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FailingSaveForm> form;
+    std::unique_ptr<StubbedForm> form;
 
 private slots:
     void init()
     {
-        QVERIFY_THROWS_NO_EXCEPTION(form = shownForm<FailingSaveForm>());
+        QVERIFY_THROWS_NO_EXCEPTION(form = shownForm<StubbedForm>());
         QTest::mouseClick(form->checkOnTop, Qt::LeftButton);
         QVERIFY(form->checkOnTop->isChecked());
     }
@@ -61,20 +51,17 @@ private slots:
     {
         QTest::addColumn<Provoke>("provoke");
         const auto row = [](const char* name, Provoke provoke) { QTest::newRow(name) << provoke; };
-        row("help box",
-            [](FailingSaveForm& f) { QTest::mouseClick(f.buttonHelp, Qt::LeftButton); });
-        row("error box after a failed save", [](FailingSaveForm& f) {
-            f.failSave = true;
+        row("help box", [](StubbedForm& f) { QTest::mouseClick(f.buttonHelp, Qt::LeftButton); });
+        row("error box after a failed save", [](StubbedForm& f) {
+            f.savePath = QStringLiteral("/nonexistent-folder/Tarvix.txt");
             QTest::mouseClick(f.buttonSave, Qt::LeftButton);
         });
-        row("error dialog after a failed drop", [](FailingSaveForm& f) {
+        row("error dialog after a failed drop", [](StubbedForm& f) {
             const std::unique_ptr<QMimeData> data(fileDrag({"/nonexistent-path"}));
             dragAndDrop(f, *data, {186, 12});
         });
-        row("file chooser",
-            [](FailingSaveForm& f) { QTest::mouseClick(f.labelFile, Qt::LeftButton); });
-        row("save dialog",
-            [](FailingSaveForm& f) { QTest::mouseClick(f.buttonSave, Qt::LeftButton); });
+        row("file chooser", [](StubbedForm& f) { QTest::mouseClick(f.labelFile, Qt::LeftButton); });
+        row("save dialog", [](StubbedForm& f) { QTest::mouseClick(f.buttonSave, Qt::LeftButton); });
     }
 
     void everyBoxIsOwnedByTheMainWindow()

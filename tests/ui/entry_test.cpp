@@ -229,6 +229,16 @@ private slots:
         QCOMPARE(answer.seen.owner, nullptr);
     }
 
+    // Something thrown that is no std::exception has no text of its own.
+    void anUnknownErrorWhileStartingIsNamedSo()
+    {
+        BoxAnswer answer("OK");
+        const int code = runMainWindow([]() -> std::unique_ptr<QWidget> { throw 42; });
+        QCOMPARE(code, 1);
+        QVERIFY(answer.answered());
+        QCOMPARE(answer.seen.text, "Unknown error");
+    }
+
     void thePlatformIsTheFirstDisplayThatOpens_data()
     {
         QTest::addColumn<QByteArray>("chosen");

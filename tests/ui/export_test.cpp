@@ -23,15 +23,6 @@ using namespace tarvix::test;
 namespace {
 
 // Saves to the path the test chose, if it chose one, without the dialog.
-class SavingForm : public MainForm {
-public:
-    QString chosen;
-    QString askReportFileName() override
-    {
-        return chosen.isEmpty() ? MainForm::askReportFileName() : chosen;
-    }
-};
-
 QByteArray contentOf(const QString& path)
 {
     QFile file(path);
@@ -59,7 +50,7 @@ QString reportOf(const MainForm& form)
 class ExportTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<SavingForm> form;
+    std::unique_ptr<StubbedForm> form;
     std::optional<QTemporaryDir> dir;
 
     void type(IntTextBox* field, const QString& keys)
@@ -72,7 +63,7 @@ class ExportTest : public QObject {
 
     void save(const QString& path)
     {
-        form->chosen = path;
+        form->savePath = path;
         QTest::mouseClick(form->buttonSave, Qt::LeftButton);
     }
 
@@ -81,7 +72,7 @@ private slots:
 
     void init()
     {
-        QVERIFY_THROWS_NO_EXCEPTION(form = shownForm<SavingForm>());
+        QVERIFY_THROWS_NO_EXCEPTION(form = shownForm<StubbedForm>());
         dir.emplace();
         QVERIFY(dir->isValid());
     }

@@ -9,8 +9,12 @@
 
 #include <QStringList>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace tarvix::test {
 
@@ -27,6 +31,43 @@ template <class Form = MainForm> std::unique_ptr<Form> shownForm()
         throw std::runtime_error("the window did not become active");
     return form;
 }
+
+/// A window whose dialogs a test may answer instead of the user: each counts how often it was
+/// asked for, and the real one opens where the test set no answer.
+class StubbedForm : public MainForm {
+public:
+    using Chosen = std::optional<std::vector<std::string>>;
+
+    int chooserOpened = 0;
+    int saveDialogOpened = 0;
+    int helpShown = 0;
+    /// The file chooser's answer; empty, the real chooser opens.
+    std::function<Chosen()> choose;
+    /// The save dialog's answer, an empty text for a cancel; unset, the real dialog opens.
+    std::optional<QString> savePath;
+    /// Whether Help shows its box, or only counts.
+    bool helpShows = true;
+
+    /// A chooser's answer: cancelled.
+    static Chosen noFiles() { return std::nullopt; }
+
+    Chosen chooseFiles() override
+    {
+        ++chooserOpened;
+        return choose ? choose() : MainForm::chooseFiles();
+    }
+    QString askReportFileName() override
+    {
+        ++saveDialogOpened;
+        return savePath ? *savePath : MainForm::askReportFileName();
+    }
+    void helpClick() override
+    {
+        ++helpShown;
+        if (helpShows)
+            MainForm::helpClick();
+    }
+};
 
 /// What the fields show, in catalogue order.
 inline QStringList fieldTexts(const MainForm& form)

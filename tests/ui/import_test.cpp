@@ -65,14 +65,6 @@ private:
     std::function<void()> onShow_;
 };
 
-// A window whose file chooser a test replaces.
-class ChoosingForm : public MainForm {
-public:
-    std::function<std::optional<std::vector<std::string>>()> choose;
-
-    std::optional<std::vector<std::string>> chooseFiles() override { return choose(); }
-};
-
 } // namespace
 
 class ImportTest : public QObject {
@@ -245,8 +237,8 @@ private slots:
             QCOMPARE(answer.seen.buttons, QStringList({"Continue", "Quit"}));
             QCOMPARE(fieldTexts(*form), before);
         }
-        std::unique_ptr<ChoosingForm> chooser;
-        QVERIFY_THROWS_NO_EXCEPTION(chooser = shownForm<ChoosingForm>());
+        std::unique_ptr<StubbedForm> chooser;
+        QVERIFY_THROWS_NO_EXCEPTION(chooser = shownForm<StubbedForm>());
         chooser->editKibiByte->setText("5");
         std::optional<BoxAnswer> answer;
         chooser->choose = [&] {
@@ -306,11 +298,11 @@ private slots:
     {
         const struct {
             const char* row;
-            std::function<std::optional<std::vector<std::string>>(ChoosingForm&)> choose;
+            std::function<std::optional<std::vector<std::string>>(StubbedForm&)> choose;
             QString text;
         } rows[] = {
             {"a file deleted after it was chosen",
-                [this](ChoosingForm& chooser) {
+                [this](StubbedForm& chooser) {
                     makeFile(dir / "chosen", 7);
                     ModalAnswer pick([this](QWidget* modal) {
                         auto* const dialog = qobject_cast<QFileDialog*>(modal);
@@ -325,14 +317,14 @@ private slots:
                 },
                 "Failed to open file: " + at("chosen") + ": No such file or directory"},
             {"the chooser itself",
-                [](ChoosingForm&) -> std::optional<std::vector<std::string>> {
+                [](StubbedForm&) -> std::optional<std::vector<std::string>> {
                     throw Failure("too many names");
                 },
                 "Failed openFile: too many names"},
         };
         for (const auto& r : rows) {
-            std::unique_ptr<ChoosingForm> chooser;
-            QVERIFY_THROWS_NO_EXCEPTION(chooser = shownForm<ChoosingForm>());
+            std::unique_ptr<StubbedForm> chooser;
+            QVERIFY_THROWS_NO_EXCEPTION(chooser = shownForm<StubbedForm>());
             std::optional<BoxAnswer> answer; // for the box after the chooser closed
             chooser->choose = [&] {
                 const auto answerNext = qScopeGuard([&] { answer.emplace("OK"); });

@@ -11,26 +11,6 @@ using namespace tarvix::test;
 
 namespace {
 
-// Counts the commands that would open a dialog or a box, instead of opening it.
-class CountingForm : public MainForm {
-public:
-    int chooserOpened = 0;
-    int saveDialogOpened = 0;
-    int helpShown = 0;
-
-    std::optional<std::vector<std::string>> chooseFiles() override
-    {
-        ++chooserOpened;
-        return std::nullopt;
-    }
-    QString askReportFileName() override
-    {
-        ++saveDialogOpened;
-        return {};
-    }
-    void helpClick() override { ++helpShown; }
-};
-
 struct Effects {
     int chooserOpened;
     int saveDialogOpened;
@@ -57,7 +37,7 @@ template <> char* toString(const Effects& e)
 class KeyboardTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<CountingForm> form;
+    std::unique_ptr<StubbedForm> form;
 
     Effects effects() const
     {
@@ -69,7 +49,11 @@ class KeyboardTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY_THROWS_NO_EXCEPTION(form = shownForm<CountingForm>());
+        QVERIFY_THROWS_NO_EXCEPTION(form = shownForm<StubbedForm>());
+        // The commands that would open a dialog or a box count instead.
+        form->choose = StubbedForm::noFiles;
+        form->savePath = QString();
+        form->helpShows = false;
         QTest::mouseClick(form->editKibiByte, Qt::LeftButton);
         QTest::keyClicks(form->editKibiByte, "15");
         QGuiApplication::clipboard()->setText("not the report");

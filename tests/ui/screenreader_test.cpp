@@ -21,24 +21,8 @@ using namespace tarvix::test;
 
 namespace {
 
-class ChooserCountingForm : public MainForm {
-public:
-    int chooserOpened = 0;
-    bool realChooser = false;
-    QString savePath; // the save dialog's answer, where not empty
-    QString askReportFileName() override
-    {
-        return savePath.isEmpty() ? MainForm::askReportFileName() : savePath;
-    }
-    std::optional<std::vector<std::string>> chooseFiles() override
-    {
-        ++chooserOpened;
-        return realChooser ? MainForm::chooseFiles() : std::nullopt;
-    }
-};
-
 using Toggle = std::function<void(QCheckBox*)>;
-using Command = std::function<void(ChooserCountingForm&)>;
+using Command = std::function<void(StubbedForm&)>;
 
 // What the window gives screen readers to speak on their own: the name of each notification as
 // it becomes visible. (The offscreen platform raises no accessibility events; the end-to-end
@@ -75,10 +59,14 @@ class ScreenReaderTest : public QObject {
 
     static inline TempDir folder;
 
-    std::unique_ptr<ChooserCountingForm> form;
+    std::unique_ptr<StubbedForm> form;
 
 private slots:
-    void init() { QVERIFY_THROWS_NO_EXCEPTION(form = shownForm<ChooserCountingForm>()); }
+    void init()
+    {
+        QVERIFY_THROWS_NO_EXCEPTION(form = shownForm<StubbedForm>());
+        form->choose = StubbedForm::noFiles;
+    }
 
     void cleanup() { form.reset(); }
 
@@ -221,7 +209,7 @@ private slots:
     void theWindowIsActiveAgainAfterEveryDialog()
     {
         QFETCH(QKeySequence, keys);
-        form->realChooser = true;
+        form->choose = nullptr; // the real one
         QTest::mouseClick(form->checkOnTop, Qt::LeftButton);
         form->editMegaByte->setFocus(Qt::TabFocusReason);
         ModalAnswer answer([](QWidget* modal) {
