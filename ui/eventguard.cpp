@@ -25,7 +25,12 @@ void runGuarded(const QObject* context, const std::function<void()>& handler) no
     } catch (...) {
         error = currentExceptionText();
     }
-    if (!continueAfterError(context, error))
+    reportHandlerError(context, error);
+}
+
+void reportHandlerError(const QObject* context, const QString& text) noexcept
+{
+    if (!continueAfterError(context, text))
         QCoreApplication::exit(1);
 }
 

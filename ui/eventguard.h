@@ -18,6 +18,10 @@ bool continueAfterError(const QObject* context, const QString& text);
 /// application's event loop with exit code 1.
 void runGuarded(const QObject* context, const std::function<void()>& handler) noexcept;
 
+/// An event handler of context that fails without raising an error: shown as runGuarded shows
+/// an error it catches, with the same way out.
+void reportHandlerError(const QObject* context, const QString& text) noexcept;
+
 /// A slot that runs object's handler, a member function taking no arguments, under runGuarded;
 /// whatever the signal carries is ignored.
 template <class Object, class Handler> auto guarded(Object* object, Handler handler)

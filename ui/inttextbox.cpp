@@ -86,14 +86,13 @@ void IntTextBox::insertFitting(const QString& pasted)
     const QString insertion = pastedNumber(pasted, decimalComma_);
     if (isReadOnly() || (insertion.isEmpty() && !hasSelectedText()))
         return;
-    const qsizetype room = entryLimit_ - (text().size() - selectionLength());
-    if (room <= 0)
+    if (text().size() - selectionLength() + insertion.size() > entryLimit_) {
+        const qsizetype at = hasSelectedText() ? selectionStart() : cursorPosition();
+        emit pasteRefused(QString(text()).replace(at, selectionLength(), insertion));
         return;
-    QString fitting = insertion.left(room);
-    if (fitting.size() < insertion.size() && fitting.back().isHighSurrogate())
-        fitting.chop(1); // never half a character
+    }
     endUndoStep(); // replacing a selection is a step of its own already
-    insert(fitting);
+    insert(insertion);
     endUndoStep();
 }
 

@@ -8,7 +8,7 @@ namespace tarvix {
 /// A unit field's text box: lets the user type decimal digits and one point (a comma too, where
 /// the locale at construction writes a decimal comma), resets itself to "0" on the C key, reads a
 /// pasted number as people copy it, and limits what is typed or pasted, never what the program
-/// sets.
+/// sets: a paste that does not fit whole is refused, as a cut number would be another number.
 class IntTextBox : public QLineEdit {
     Q_OBJECT
 
@@ -24,13 +24,16 @@ public:
     /// the field that has the focus is selected, so that the next digit replaces it.
     void showText(const QString& text);
 
-    /// Pastes the number in the clipboard text's first line, as much of it as the entry limit
-    /// leaves room for.
+    /// Pastes the number in the clipboard text's first line where the entry limit leaves room
+    /// for all of it; otherwise leaves the text as it is and raises pasteRefused.
     void pasteFitting();
 
 signals:
     /// The C key set the field to "0".
     void resetByKey();
+
+    /// A paste did not fit within the entry limit; text is what the field would have held.
+    void pasteRefused(const QString& text);
 
 protected:
     bool event(QEvent* event) override;

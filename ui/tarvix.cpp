@@ -378,6 +378,10 @@ MainForm::editFuncs::editFuncs(MainForm* form, IntTextBox* field)
         if (onScreen(this->field))
             runGuarded(this, [this] { fieldTextChanged(); });
     });
+    // A paste cut to fit would be another number: it fails as a text that is no number does.
+    connect(field, &IntTextBox::pasteRefused, this, [this](const QString& text) {
+        reportHandlerError(this, QStringLiteral("conversion ") + text);
+    });
 }
 
 void MainForm::editFuncs::fieldClicked()

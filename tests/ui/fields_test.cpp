@@ -209,6 +209,44 @@ private slots:
         QCOMPARE(form->editKibiByte->text(), "0");
     }
 
+    // A pasted number that would not fit whole in the field is refused as a text that is no
+    // number: cut to fit it would be another number.
+    void aPasteFitsWholeOrFails_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("selectFrom");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("shows");
+        QTest::addColumn<QString>("error");
+        // clang-format off
+        QTest::newRow("20 digits")        << "0"                  << 0  << 1 << "18,446,744,073,709,551,615" << "0"                   << "conversion 18446744073709551615";
+        QTest::newRow("19 digits")        << "0"                  << 0  << 1 << "1,844,674,407,370,955,161"  << "1844674407370955161" << "";
+        QTest::newRow("over a selection") << "123456789012345678" << 16 << 2 << "999"                        << "1234567890123456999" << "";
+        QTest::newRow("beside the text")  << "123456789012345678" << 18 << 0 << "99"                         << "123456789012345678"  << "conversion 12345678901234567899";
+        QTest::newRow("25 spaced chars")  << "0"                  << 0  << 1 << "1 234 567 890 123 456 789"  << "1234567890123456789" << "";
+        // clang-format on
+    }
+
+    void aPasteFitsWholeOrFails()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, selectFrom);
+        QFETCH(int, selected);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, shows);
+        if (start != u"0")
+            typeInto(form->editByte, start);
+        form->editByte->setSelection(selectFrom, selected);
+        QGuiApplication::clipboard()->setText(clipboard);
+
+        BoxAnswer answer("Continue");
+        QTest::keyClick(form->editByte, Qt::Key_V, Qt::ControlModifier);
+        QTEST(answer.seen.text, "error");
+        const ByteCount bytes = textToCount(UID::Byte, shows.toStdString());
+        QCOMPARE(fieldTexts(*form), textsFor(bytes, UID::Byte, shows));
+    }
+
     // On a desktop that writes a decimal comma, 1,5 typed into MB is 1.5 MB, and the fields show
     // the point; a number pasted as the locale groups it is read whole.
     void decimalCommaDesktop()

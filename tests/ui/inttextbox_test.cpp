@@ -135,46 +135,60 @@ private slots:
         QCOMPARE(box->text(), "9234567891234567891");
     }
 
-    // Ctrl+V, Shift+Insert and the context menu keep the first line's first characters that fit.
-    void pastesAreCutToFit_data()
+    // Ctrl+V, Shift+Insert and the context menu paste the first line where all of it fits in the
+    // room that the text beside the selection leaves; a paste that does not fit leaves the text
+    // as it was and says what it would have made of it, as a cut number would be another one.
+    void pastesFitWholeOrNotAtAll_data()
     {
         QTest::addColumn<QString>("start");
         QTest::addColumn<int>("caret");
         QTest::addColumn<int>("selected");
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("shows");
+        QTest::addColumn<QString>("refused");
 
         const QString digits25 = "1234567890123456789012345";
         // clang-format off
-        QTest::newRow("into empty")         << ""                    << 0  << 0 << digits25 << "1234567890123456789";
-        QTest::newRow("around a selection") << "a12b"                << 1  << 2 << digits25 << "a12345678901234567b";
-        QTest::newRow("short paste whole")  << "5"                   << 1  << 0 << "x."     << "5x.";
-        QTest::newRow("full field")         << "1234567890123456789" << 3  << 0 << "7"      << "1234567890123456789";
-        QTest::newRow("no half character")  << "123456789012345678"  << 18 << 0 << QString::fromUtf8("\U0001F600") << "123456789012345678";
-        QTest::newRow("up to a line feed")  << ""                    << 0  << 0 << "5\n"    << "5";
-        QTest::newRow("up to a CR LF")      << "1"                   << 1  << 0 << "5\r\n6" << "15";
-        QTest::newRow("up to a CR")         << "1"                   << 0  << 0 << "23\r4"  << "231";
-        QTest::newRow("line then limit")    << "123456789012345678"  << 18 << 0 << "56\n7"  << "1234567890123456785";
-        QTest::newRow("a line break only")  << "12"                  << 0  << 2 << "\n3"    << "";
+        QTest::newRow("too long into empty") << ""                    << 0  << 0 << digits25 << ""                    << digits25;
+        QTest::newRow("too long for a selection") << "a12b"           << 1  << 2 << digits25 << "a12b"                << "a" + digits25 + "b";
+        QTest::newRow("exactly the limit")   << ""                    << 0  << 0 << digits25.left(19) << digits25.left(19) << "";
+        QTest::newRow("fits over a selection") << "123456789012345678" << 2 << 3 << "9999"   << "1299996789012345678" << "";
+        QTest::newRow("short paste whole")   << "5"                   << 1  << 0 << "x."     << "5x."                 << "";
+        QTest::newRow("full field")          << "1234567890123456789" << 3  << 0 << "7"      << "1234567890123456789" << "12374567890123456789";
+        QTest::newRow("no half character")   << "123456789012345678"  << 18 << 0 << QString::fromUtf8("\U0001F600") << "123456789012345678" << QString::fromUtf8("123456789012345678\U0001F600");
+        QTest::newRow("up to a line feed")   << ""                    << 0  << 0 << "5\n"    << "5"                   << "";
+        QTest::newRow("up to a CR LF")       << "1"                   << 1  << 0 << "5\r\n6" << "15"                  << "";
+        QTest::newRow("up to a CR")          << "1"                   << 0  << 0 << "23\r4"  << "231"                 << "";
+        QTest::newRow("line then limit")     << "123456789012345678"  << 18 << 0 << "56\n7"  << "123456789012345678"  << "12345678901234567856";
+        QTest::newRow("a line break only")   << "12"                  << 0  << 2 << "\n3"    << ""                    << "";
         // clang-format on
     }
 
-    void pastesAreCutToFit()
+    void pastesFitWholeOrNotAtAll()
     {
         QFETCH(QString, start);
         QFETCH(int, caret);
         QFETCH(int, selected);
         QFETCH(QString, clipboard);
+        QFETCH(QString, refused);
         QGuiApplication::clipboard()->setText(clipboard);
+        QStringList refusals;
+        connect(box.get(), &IntTextBox::pasteRefused, this,
+            [&](const QString& text) { refusals << text; });
+        const QStringList expected = refused.isEmpty() ? QStringList() : QStringList{refused};
 
         prepare(start, caret, selected);
         QTest::keyClick(box.get(), Qt::Key_V, Qt::ControlModifier);
         QTEST(box->text(), "shows");
+        QCOMPARE(refusals, expected);
 
+        refusals.clear();
         prepare(start, caret, selected);
         QTest::keyClick(box.get(), Qt::Key_Insert, Qt::ShiftModifier);
         QTEST(box->text(), "shows");
+        QCOMPARE(refusals, expected);
 
+        refusals.clear();
         prepare(start, caret, selected);
         QContextMenuEvent menuEvent(
             QContextMenuEvent::Keyboard, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
@@ -188,6 +202,7 @@ private slots:
         (*paste)->trigger();
         menu->close();
         QTEST(box->text(), "shows");
+        QCOMPARE(refusals, expected);
     }
 
     // The C reset and a paste are undo steps of their own, apart from the typing around them.
@@ -268,7 +283,8 @@ private slots:
         QTest::newRow("German groups")      << "de_DE" << "0"  << u"1\u00A0024,5"_qs   << "1024.5";
         QTest::newRow("German thousands")   << "de_DE" << "0"  << "1,024"              << "1.024";
         QTest::newRow("German Arabic")      << "de_DE" << "0"  << u"١٢٣"_qs            << "123";
-        QTest::newRow("cut after reading")  << "en_US" << "0"  << "1 234 567 890 123 456 789 012" << "1234567890123456789";
+        QTest::newRow("too long once read") << "en_US" << "0"  << "1 234 567 890 123 456 789 012" << "0";
+        QTest::newRow("fits once read")     << "en_US" << "0"  << "1 234 567 890 123 456 789"     << "1234567890123456789";
         // clang-format on
     }
 
