@@ -17,7 +17,11 @@ public:
     {
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
+    // A disabled label offers no press, as a disabled button does not.
+    QStringList actionNames() const override
+    {
+        return widget()->isEnabled() ? QStringList{pressAction()} : QStringList();
+    }
 
     void doAction(const QString& action) override
     {

@@ -6,7 +6,7 @@
 namespace tarvix {
 
 /// A label that runs a command when clicked ("File"). Assistive technology sees a button and can
-/// press it, which clicks the label.
+/// press it while the label is enabled, which clicks the label.
 class CommandLabel : public QLabel {
     Q_OBJECT
 

@@ -10,12 +10,12 @@
 #include "ui/qtext.h"
 #include "ui/tarvix.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -27,28 +27,28 @@
 namespace tarvix {
 namespace {
 
-// Shows buttons of window disabled while it lives. The focus that disabling moves on comes
+// Shows controls of window disabled while it lives. The focus that disabling moves on comes
 // back after.
-class ButtonsDisabled {
+class ControlsDisabled {
 public:
-    ButtonsDisabled(QWidget* window, std::initializer_list<QAbstractButton*> buttons)
+    ControlsDisabled(QWidget* window, std::initializer_list<QWidget*> controls)
         : window_(window)
         , focused_(window->focusWidget())
     {
-        for (QAbstractButton* const button : buttons)
-            if (button->isEnabled()) {
-                button->setEnabled(false);
-                disabled_.emplace_back(button);
+        for (QWidget* const control : controls)
+            if (control->isEnabled()) {
+                control->setEnabled(false);
+                disabled_.emplace_back(control);
             }
     }
-    ButtonsDisabled(const ButtonsDisabled&) = delete;
-    ButtonsDisabled& operator=(const ButtonsDisabled&) = delete;
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
 
-    ~ButtonsDisabled()
+    ~ControlsDisabled()
     {
-        for (const QPointer<QAbstractButton>& button : disabled_)
-            if (button)
-                button->setEnabled(true);
+        for (const QPointer<QWidget>& control : disabled_)
+            if (control)
+                control->setEnabled(true);
         if (window_ && focused_ && window_->focusWidget() != focused_)
             focused_->setFocus(Qt::OtherFocusReason);
     }
@@ -56,7 +56,7 @@ public:
 private:
     const QPointer<QWidget> window_;
     const QPointer<QWidget> focused_;
-    std::vector<QPointer<QAbstractButton>> disabled_;
+    std::vector<QPointer<QWidget>> disabled_;
 };
 
 } // namespace
@@ -172,12 +172,13 @@ std::optional<ByteCount> MainForm::measureImport(const std::shared_ptr<Backgroun
 {
     measuringNow = true;
     const auto done = qScopeGuard([this] { measuringNow = false; });
-    // Their commands wait for the total: the buttons say so. A walk that has ended needs no wait.
-    std::optional<ButtonsDisabled> disabled;
+    // Their commands wait for the total: the buttons and File say so. A walk that has ended needs
+    // no wait.
+    std::optional<ControlsDisabled> disabled;
     if (!walk->endedAt())
         disabled.emplace(this,
-            std::initializer_list<QAbstractButton*>{
-                buttonHelp, buttonClear, buttonClipboard, buttonSave, checkOnTop, checkSlim});
+            std::initializer_list<QWidget*>{buttonHelp, buttonClear, buttonClipboard, buttonSave,
+                checkOnTop, checkSlim, labelFile});
     return measureInBackground(this, walk, measuring.progressDelay);
 }
 

@@ -487,8 +487,9 @@ private slots:
         QCOMPARE(fieldTexts(*form), imported(folderSize));
     }
 
-    // While a walk runs the buttons show that they do nothing; after it, however it ended, they
-    // work again, and the focus that disabling moved is back on its button.
+    // While a walk runs the buttons and File show that they do nothing, to a screen reader too;
+    // after it, however it ended, they work again, and the focus that disabling moved is back on
+    // its button.
     void theButtonsAreDisabledWhileMeasuring_data()
     {
         QTest::addColumn<QByteArrayList>("names");
@@ -502,16 +503,23 @@ private slots:
     {
         QFETCH(QByteArrayList, names);
         QFETCH(bool, cancel);
-        const QList<QAbstractButton*> buttons{form->buttonHelp, form->buttonClear,
-            form->buttonClipboard, form->buttonSave, form->checkOnTop, form->checkSlim};
+        const QList<QWidget*> controls{form->buttonHelp, form->buttonClear, form->buttonClipboard,
+            form->buttonSave, form->checkOnTop, form->checkSlim, form->labelFile};
+        QAccessibleInterface* const file = QAccessible::queryAccessibleInterface(form->labelFile);
+        const auto filePress = [file] { return file->actionInterface()->actionNames(); };
+        const QStringList press{QAccessibleActionInterface::pressAction()};
         form->buttonSave->setFocus(Qt::TabFocusReason);
         const auto hold = std::make_shared<WalkHold>();
         form->measuring.progressDelay = cancel ? std::chrono::milliseconds(0)
                                                : std::chrono::milliseconds(std::chrono::hours(1));
         QList<bool> enabledWhileHeld;
+        bool fileShownDisabled = false;
+        QStringList filePressWhileHeld = press;
         form->measuring.options = holdingAt(1, form.get(), hold, [&] {
-            for (const QAbstractButton* button : buttons)
-                enabledWhileHeld << button->isEnabled();
+            for (const QWidget* control : controls)
+                enabledWhileHeld << control->isEnabled();
+            fileShownDisabled = file->state().disabled;
+            filePressWhileHeld = filePress();
             if (cancel) {
                 MeasureProgress* progress = nullptr;
                 QTRY_VERIFY(
@@ -528,9 +536,13 @@ private slots:
         BoxAnswer failure("Continue");
         QVERIFY_THROWS_NO_EXCEPTION(dropAndWait(*form, *data, spotWithoutControl()));
 
-        QCOMPARE(enabledWhileHeld, QList<bool>(buttons.size(), false));
-        for (const QAbstractButton* button : buttons)
-            QVERIFY2(button->isEnabled(), qPrintable(button->text()));
+        QCOMPARE(enabledWhileHeld, QList<bool>(controls.size(), false));
+        QVERIFY(fileShownDisabled);
+        QCOMPARE(filePressWhileHeld, QStringList());
+        for (const QWidget* control : controls)
+            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+        QVERIFY(!file->state().disabled);
+        QCOMPARE(filePress(), press);
         QCOMPARE(form->focusWidget(), form->buttonSave); // whichever window is active now
         QCOMPARE(failure.seen.text,
             names.contains("gone") ? at("gone") + ": No such file or directory" : "");
