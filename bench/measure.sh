@@ -4,7 +4,8 @@
 # `du -sb` on a tree of about 300,000 files in 20,000 folders, on 2 cores and on all of them, warm
 # and (where the cache can be dropped) cold, and on a tree of folder chains 500 deep, after
 # checking that it counts what find and the floor count, also with only 16 file descriptors; and
-# `tarvix-cli --measure --disk-use` against `du -s -B1` on the same tree with hard links.
+# `tarvix-cli --measure --disk-use` against `du -s -B1` on the same tree with hard links; and
+# --each and --files0-from against the plain measure of the same PATHs.
 # Usage: bench/measure.sh PATH-TO-tarvix-cli PATH-TO-bench_measure_floor [PAIRS] [COLD-PAIRS]
 set -euo pipefail
 
@@ -107,8 +108,9 @@ disk_use() {
     { du -s -B1 "$1" 2>/dev/null || true; } | cut -f1
 }
 
-# The options of tarvix-cli and the command it is timed against in compare(), and that
-# command's name.
+# The command and options of tarvix-cli and the command it is timed against in compare(), and
+# that command's name.
+ours_command=("$cli" --measure)
 ours_options=()
 reference=(du -sb)
 reference_name="du -sb"
@@ -143,7 +145,7 @@ compare() {
     shift 4
     rm -f "$work/ours" "$work/theirs"
     for ((i = -1; i < pairs; i++)); do
-        run_timed "$work/ours" "$@" "$cli" --measure "${ours_options[@]}" "$dir"
+        run_timed "$work/ours" "$@" "${ours_command[@]}" "${ours_options[@]}" "$dir"
         run_timed "$work/theirs" "$@" "${reference[@]}" "$dir"
     done
     sed -i 1d "$work/ours" "$work/theirs"
@@ -225,6 +227,21 @@ if [[ $(id -u) == 0 ]] && (drop_caches) 2>/dev/null; then
 else
     echo "cold, 2 cores: skipped, the page cache cannot be dropped here (needs root)"
 fi
+
+# A line for each PATH, and the PATHs read from a list, against the plain measure of the same
+# PATHs: neither may add to the walk.
+# operands [OPTION...] DIR: tarvix-cli --measure [OPTION...] DIR/*; listed DIR: the same PATHs
+# from a list.
+printf '%s\0' "$work/big"/* >"$work/list"
+printf '#!/bin/bash\nexec "%s" --measure --files0-from="%s"\n' "$cli" "$work/list" >"$work/listed"
+printf '#!/bin/bash\nexec "%s" --measure "${@:1:$#-1}" "${!#}"/*\n' "$cli" >"$work/operands"
+chmod +x "$work/listed" "$work/operands"
+reference=("$work/operands") reference_name="--measure"
+ours_command=("$work/operands") ours_options=(--each)
+compare "--each, all cores" 1.02 "$work/big" "$pairs"
+ours_command=("$work/listed") ours_options=()
+compare "--files0-from, all cores" 1.02 "$work/big" "$pairs"
+ours_command=("$cli" --measure)
 
 ours_options=(--disk-use) reference=(du -s -B1) reference_name="du -s -B1"
 compare "disk use, 2 cores" 0.6 "$work/linked" "$pairs" taskset -c 0,1

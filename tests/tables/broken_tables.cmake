@@ -75,7 +75,9 @@ function(broken name rows replacement message)
     compile(${name} ${path} "${text}" ${unit} status errors)
     if(status EQUAL 0)
         list(APPEND failures "${name}: built")
-    elseif(NOT errors MATCHES "static assertion failed: ${message}")
+    # GCC: "static assertion failed: MESSAGE"; clang: "static_assert failed due to requirement
+    # ... \"MESSAGE\"" or "static assertion failed due to requirement ...: MESSAGE".
+    elseif(NOT errors MATCHES "static.assert[^\n]*${message}")
         list(APPEND failures "${name}: not stopped by '${message}':\n${errors}")
     endif()
     set(failures "${failures}" PARENT_SCOPE)
