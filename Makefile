@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 30
 CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIX_WERROR=ON
 
 .PHONY: all deps deps-run deps-test configure build run test sanitize fuzz package package-check format format-check bench \
-    bench-measure windows windows-test clean
+    bench-measure windows windows-test windows-bench clean
 
 all: build
 
@@ -84,13 +84,23 @@ windows: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target tarvix-cli
 	cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIX_WERROR=ON \
 	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTARVIX_GTEST_SOURCE=/usr/src/googletest \
-	    -DTARVIX_GUI=OFF -DTARVIX_BENCH=OFF -DTARVIX_LINUX_CLI=$(abspath $(BUILD))/cli/tarvix-cli
+	    -DTARVIX_GUI=OFF -DTARVIX_LINUX_CLI=$(abspath $(BUILD))/cli/tarvix-cli
 	cmake --build $(WINDOWS) -j $(JOBS)
 
 windows-test: export WINEPREFIX = $(abspath $(WINDOWS))/wineprefix
 windows-test: export WINEDEBUG = -all
 windows-test: export WINEDLLOVERRIDES = mscoree,mshtml=
 windows-test: export DISPLAY =
+# The Windows walk against a plain FindFirstFileExW walk of the same tree, under wine.
+windows-bench: export WINEPREFIX = $(abspath $(WINDOWS))/wineprefix
+windows-bench: export WINEDEBUG = -all
+windows-bench: export WINEDLLOVERRIDES = mscoree,mshtml=
+windows-bench: export DISPLAY =
+windows-bench: windows
+	mkdir -p $$WINEPREFIX
+	wineboot --init
+	wine $(WINDOWS)/bench/bench_windows_walk.exe
+
 # One wine server serves every test: started for each program alone, it costs a second a run.
 windows-test: windows
 	mkdir -p $$WINEPREFIX

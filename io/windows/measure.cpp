@@ -177,15 +177,6 @@ private:
             omit(Omission::Kind::Unlistable, folder.path, static_cast<int>(GetLastError()));
             return 0;
         }
-        const std::optional<Status> status = statusOf(handle.get());
-        if (!status) {
-            omit(Omission::Kind::Unlistable, folder.path, static_cast<int>(GetLastError()));
-            return 0;
-        }
-        if (!status->folder || (folder.known && status->index != folder.index)) {
-            omit(Omission::Kind::Changed, folder.path, 0);
-            return 0;
-        }
         ByteCount total = 0;
         std::uint64_t files = 0;
         auto information = FileIdBothDirectoryRestartInfo;
@@ -197,6 +188,9 @@ private:
                     omit(Omission::Kind::Unlistable, folder.path, static_cast<int>(error));
                 break;
             }
+            if (information == FileIdBothDirectoryRestartInfo
+                && !isListed(folder, handle.get(), buffer))
+                return 0;
             information = FileIdBothDirectoryInfo;
             for (std::size_t at = 0;;) {
                 const auto* entry
@@ -212,6 +206,38 @@ private:
             files = 0;
         }
         return total;
+    }
+
+    // Whether the folder open as handle, whose first entries are in buffer, is still the one
+    // listed; it is told as left out when not. Its "." entry most often says so; what the
+    // handle says holds when "." is missing or disagrees.
+    bool isListed(const Folder& folder, HANDLE handle, const std::vector<std::uint8_t>& buffer)
+    {
+        if (!folder.known)
+            return true;
+        for (std::size_t at = 0;;) {
+            const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + at);
+            if (entry->FileNameLength == sizeof(wchar_t) && entry->FileName[0] == L'.') {
+                if ((entry->FileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    && static_cast<InodeSet::Inode>(entry->FileId.QuadPart) == folder.index)
+                    return true;
+                break;
+            }
+            if (entry->NextEntryOffset == 0)
+                break;
+            at += entry->NextEntryOffset;
+        }
+        BY_HANDLE_FILE_INFORMATION opened;
+        if (!GetFileInformationByHandle(handle, &opened)) {
+            omit(Omission::Kind::Unlistable, folder.path, static_cast<int>(GetLastError()));
+            return false;
+        }
+        const auto index = InodeSet::Inode{opened.nFileIndexHigh} << 32 | opened.nFileIndexLow;
+        if (!(opened.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || index != folder.index) {
+            omit(Omission::Kind::Changed, folder.path, 0);
+            return false;
+        }
+        return true;
     }
 
     ByteCount count(const Folder& folder, const FILE_ID_BOTH_DIR_INFO& entry,
