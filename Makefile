@@ -102,9 +102,10 @@ windows-bench: windows
 	wine $(WINDOWS)/bench/bench_windows_walk.exe
 
 # One wine server serves every test: started for each program alone, it costs a second a run.
+# One that runs already (an earlier run stopped short) serves as well.
 windows-test: windows
 	mkdir -p $$WINEPREFIX
-	wineserver --persistent
+	-wineserver --persistent
 	wineboot --init
 	cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS); status=$$?; wineserver --kill; exit $$status
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The start-up benchmark's reference: a bare Qt window with the main window's 72 controls, of
+// The start-up benchmark's reference: a bare Qt window with the main window's controls, of
 // the same kinds, fonts, places and size, and nothing else.
 #include "../tests/ui/layouttable.h"
 

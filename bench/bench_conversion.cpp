@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// One keystroke's work (one textToCount, 27 countToText) against 27 plain snprintf("%Lg") calls
-// on the same values, and their ratio. Goal: at most 2.
+// One keystroke's work (one textToCount, a countToText for every other unit) against as many
+// plain snprintf("%Lg") calls on the same values, and their ratio. Goal: at most 2.
 #include "core/conversion.h"
 
 #include <algorithm>
@@ -107,6 +107,7 @@ int main(int argc, char** argv)
     if (edit == reporter.fastest.end() || printf == reporter.fastest.end())
         return 0;
     const double ratio = edit->second / printf->second;
-    std::printf("full edit / 27 x %%Lg: %.2f (goal: at most 2.00)\n", ratio);
+    std::printf(
+        "full edit / %zu x %%Lg: %.2f (goal: at most 2.00)\n", tarvix::unitCount - 1, ratio);
     return 0;
 }

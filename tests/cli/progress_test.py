@@ -116,6 +116,12 @@ with tempfile.TemporaryDirectory() as tmp:
     chunks, out, _, _ = on_terminal(["--no-progress", *walk])
     check(chunks == [] and out == b"400000\n", f"--no-progress shows {chunks[:2]!r}")
 
+    # With -h the line shows the bytes as the total is shown.
+    chunks, out, _, _ = on_terminal(["--measure", *[tmp] * 400, "-h"])
+    text = b"".join(data for _, data in chunks)
+    check(re.search(rb"\r\x1b\[Ktarvix-cli: \d+ files, [\d.]+ (B|KiB) so far", text) is not None
+          and out == b"391 KiB\n", f"-h: {out!r} {text[:120]!r}")
+
     # A dumb terminal cannot erase a line: no escape sequence reaches it.
     chunks, out, _, _ = on_terminal(walk, term="dumb")
     check(chunks == [] and out == b"400000\n", f"TERM=dumb shows {chunks[:2]!r}")

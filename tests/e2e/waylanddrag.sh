@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The pointer drags a folder from a Qt program onto the real window on a Wayland compositor
-# (weston in a window of the X server, whose pointer it follows) and rests there before it lets
-# go: the window receives the dragged list as the drag enters, before the drop, and the drop
-# finishes. The clients' own protocol logs (WAYLAND_DEBUG) show what each was told.
-# Usage: waylanddrag.sh TARVIX-BINARY QT-DRAG-SOURCE
+# The pointer drags a folder from a Qt or GTK program onto the real window on a Wayland
+# compositor (weston in a window of the X server, whose pointer it follows) and rests there
+# before it lets go: the window receives the dragged list as the drag enters, before the drop, and
+# the drop finishes. The clients' own protocol logs (WAYLAND_DEBUG) show what each was told.
+# Usage: waylanddrag.sh TARVIX-BINARY DRAG-SOURCE (qtdragsource or gtkdragsource.py)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -37,7 +37,7 @@ client() {
     local log=$1
     shift
     env -u DISPLAY -u WAYLAND_SOCKET XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
-        QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$@" 2>"$log" &
+        QT_QPA_PLATFORM=wayland GDK_BACKEND=wayland WAYLAND_DEBUG=client "$@" 2>"$log" &
 }
 shown() { grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$1"; }
 
