@@ -342,10 +342,16 @@ ExitStatus measure(const Invocation& invocation, const Console& console)
     // Only a plan needs each file's name and size; the plain walk keeps none.
     const bool planning = invocation.planning != Planning::None;
     MeasuredFiles files;
-    if (planning)
+    std::optional<PlanForm> form;
+    if (planning) {
+        form = PlanForm{*invocation.capacity, invocation.planning == Planning::Fits,
+            invocation.whole, invocation.nulSeparated, invocation.json};
+        if (!namesFiles(*form))
+            files.keepNamesOnlyAbove(tooLargeAbove(*form));
         options.counted = [&](std::string_view folder, std::span<const CountedFile> counted) {
             files.add(folder, counted);
         };
+    }
     Measurer measurer(std::move(options));
     std::vector<PathTotal> each;
     const Measurer::Step eachPath = [&](const std::string& path) -> std::optional<ByteCount> {
@@ -392,12 +398,10 @@ ExitStatus measure(const Invocation& invocation, const Console& console)
     const MeasuredPaths measured{paths, invocation.measure, measurer.filesCounted(), omissions,
         invocation.each ? std::optional(std::span<const PathTotal>(each)) : std::nullopt};
     if (planning) {
-        const PlanForm form{*invocation.capacity, invocation.planning == Planning::Fits,
-            invocation.whole, invocation.nulSeparated, invocation.json};
         bool placed = false;
         try {
             files.gather();
-            placed = writePlan(console.out, console.err, files, measured, form);
+            placed = writePlan(console.out, console.err, files, measured, *form);
         } catch (const Failure& overflow) {
             printMessage(console.err, overflow.what());
             return ExitFailure;

@@ -9,6 +9,7 @@
 #include "io/measuredfiles.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <ostream>
 #include <vector>
@@ -60,6 +61,20 @@ void appendQuotedIfUnsafe(std::string& text, std::string_view name)
 
 } // namespace
 
+bool namesFiles(const PlanForm& form) noexcept
+{
+    return !form.whole && (!form.fitsOnly || form.json);
+}
+
+ByteCount tooLargeAbove(const PlanForm& form) noexcept
+{
+    if (form.whole)
+        return std::numeric_limits<ByteCount>::max(); // a PATH is named, never a file
+    // Rounded up to a sector, a file takes less than a sector more than its length.
+    const Medium& medium = form.capacity.medium;
+    return medium.room() >= medium.sector ? medium.room() - medium.sector : 0;
+}
+
 bool writePlan(std::ostream& out, std::ostream& err, const MeasuredFiles& files,
     const MeasuredPaths& measured, const PlanForm& form)
 {
@@ -101,11 +116,22 @@ bool writePlan(std::ostream& out, std::ostream& err, const MeasuredFiles& files,
         std::iota(byPath.begin(), byPath.end(), 0U);
         std::stable_sort(byPath.begin(), byPath.end(),
             [&](std::uint32_t a, std::uint32_t b) { return paths[a] < paths[b]; });
-    } else {
+    } else if (namesFiles(form)) {
         byPath = files.inPathOrder();
+    } else {
+        // A count of media does not depend on the order of equal sizes: no sorting by path.
+        byPath.resize(files.size());
+        std::iota(byPath.begin(), byPath.end(), 0U);
     }
-    const Plan plan = planMedia(byPath, medium.room(), takenBy);
+    Plan plan = planMedia(byPath, medium.room(), takenBy);
     byPath = {};
+    if (!form.whole && !namesFiles(form))
+        std::sort(
+            plan.tooLarge.begin(), plan.tooLarge.end(), [&](std::uint32_t a, std::uint32_t b) {
+                const ByteCount takenA = takenBy(a);
+                const ByteCount takenB = takenBy(b);
+                return takenA != takenB ? takenA > takenB : files.beforeInPath(a, b);
+            });
 
     for (const std::uint32_t item : plan.tooLarge)
         printMessage(err, tooLargeText(nameOf(item), takenBy(item), form));

@@ -22,6 +22,13 @@ struct PlanForm {
     bool json = false;
 };
 
+/// Whether form's answer may name any file of the walk: not when it only counts media or
+/// plans whole PATHs, so that a walk need not keep a million names for it.
+bool namesFiles(const PlanForm& form) noexcept;
+
+/// The length above which a file is too large for one medium of form's, and so named.
+ByteCount tooLargeAbove(const PlanForm& form) noexcept;
+
 /// Spreads files, or with form.whole the given paths, over media and writes the answer to
 /// out; names each that is larger than one medium on err. A JSON object names the measure
 /// first. Returns whether everything has a

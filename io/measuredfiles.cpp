@@ -37,7 +37,8 @@ void MeasuredFiles::add(std::string_view folder, std::span<const CountedFile> fi
     }
     const auto folder32 = static_cast<std::uint32_t>(part.folders.size() - 1);
     for (const CountedFile& file : files) {
-        part.names.append(file.name);
+        if (allNamed_ || file.size > namedAbove_)
+            part.names.append(file.name);
         part.files.push_back({file.size, part.names.size(), folder32, path_});
     }
 }
@@ -110,6 +111,13 @@ std::vector<std::uint32_t> MeasuredFiles::inPathOrder() const
         first = end;
     }
     return order;
+}
+
+bool MeasuredFiles::beforeInPath(std::uint32_t a, std::uint32_t b) const noexcept
+{
+    const std::string& folderA = all_.folders[all_.files[a].folder];
+    const std::string& folderB = all_.folders[all_.files[b].folder];
+    return folderA != folderB ? folderA < folderB : nameOf(a) < nameOf(b);
 }
 
 std::string_view MeasuredFiles::nameOf(std::uint32_t file) const noexcept

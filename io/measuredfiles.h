@@ -21,6 +21,14 @@ struct CountedFile;
 /// compactly for a plan: 24 bytes a file beside its name, and each folder's path once.
 class MeasuredFiles {
 public:
+    /// Keeps only the names of files longer than length, when no other is ever named: a count
+    /// of media needs sizes alone. Call before the first file is added.
+    void keepNamesOnlyAbove(ByteCount length) noexcept
+    {
+        allNamed_ = false;
+        namedAbove_ = length;
+    }
+
     /// Files from now on belong to the next given PATH; the first call starts PATH 0.
     void startPath();
 
@@ -41,6 +49,9 @@ public:
 
     /// Appends the file's path to text.
     void appendPath(std::string& text, std::uint32_t file) const;
+
+    /// Whether file a comes before file b in path order, as inPathOrder puts them.
+    bool beforeInPath(std::uint32_t a, std::uint32_t b) const noexcept;
 
     /// Every file, by its folder's path, then by its name: the same order for the same tree
     /// however its walk went. Call once every file is in.
@@ -69,6 +80,8 @@ private:
     Part all_;
     std::uint32_t path_ = 0;
     bool started_ = false;
+    bool allNamed_ = true;
+    ByteCount namedAbove_ = 0;
 };
 
 } // namespace tarvix
