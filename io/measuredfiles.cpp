@@ -34,6 +34,15 @@ void MeasuredFiles::add(std::string_view folder, std::span<const CountedFile> fi
     if (part.folders.empty() || part.folders.back() != folder) {
         part.folders.emplace_back(folder);
         part.folderStart.push_back(part.files.size());
+        part.folderInOrder.push_back(true);
+    } else if (!files.empty() && part.files.size() > part.folderStart.back()) {
+        // Each call is in name order; the run stays so if this one starts after the last name.
+        const std::uint64_t lastStart
+            = part.files.size() >= 2 ? part.files[part.files.size() - 2].nameEnd : 0;
+        const std::string_view last
+            = std::string_view(part.names).substr(lastStart, part.files.back().nameEnd - lastStart);
+        if (files.front().name < last)
+            part.folderInOrder.back() = false;
     }
     const auto folder32 = static_cast<std::uint32_t>(part.folders.size() - 1);
     for (const CountedFile& file : files) {
@@ -60,6 +69,7 @@ void MeasuredFiles::gather()
     all_.names.reserve(names);
     all_.folders.reserve(folders);
     all_.folderStart.reserve(folders);
+    all_.folderInOrder.reserve(folders);
     // Each part goes as soon as it is copied, so that only one is ever held twice.
     for (auto& [thread, part] : parts_) {
         const auto folderBase = static_cast<std::uint32_t>(all_.folders.size());
@@ -74,6 +84,7 @@ void MeasuredFiles::gather()
         for (std::size_t i = 0; i < part->folders.size(); ++i) {
             all_.folders.push_back(std::move(part->folders[i]));
             all_.folderStart.push_back(fileBase + part->folderStart[i]);
+            all_.folderInOrder.push_back(part->folderInOrder[i]);
         }
         part.reset();
     }
@@ -103,10 +114,11 @@ std::vector<std::uint32_t> MeasuredFiles::inPathOrder() const
             for (std::uint64_t file = all_.folderStart[folder]; file < last; ++file)
                 order.push_back(static_cast<std::uint32_t>(file));
         }
-        // A folder told at once comes in name order already.
+        // A folder one thread told in order needs no look at its names; one told by several may.
         const auto byName = [&](std::uint32_t a, std::uint32_t b) { return nameOf(a) < nameOf(b); };
         const auto run = order.begin() + static_cast<std::ptrdiff_t>(begin);
-        if (!std::is_sorted(run, order.end(), byName))
+        if (!(end == first + 1 && all_.folderInOrder[folders[first]])
+            && !std::is_sorted(run, order.end(), byName))
             std::sort(run, order.end(), byName);
         first = end;
     }

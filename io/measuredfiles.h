@@ -72,6 +72,7 @@ private:
         std::string names;
         std::vector<std::string> folders; // each with a run of files; a path may come again
         std::vector<std::uint64_t> folderStart; // the first file of each
+        std::vector<bool> folderInOrder; // whether its run came in name order
     };
     Part& partOfThisThread();
 
