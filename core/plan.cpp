@@ -35,8 +35,13 @@ void FirstFit::grow()
 void FirstFit::set(std::size_t leaf, ByteCount left)
 {
     left_[leaf] = left;
-    for (std::size_t node = leaf / 2; node >= 1; node /= 2)
-        left_[node] = std::max(left_[2 * node], left_[2 * node + 1]);
+    // Above a node whose largest room stays, none changes: most items stop a level up.
+    for (std::size_t node = leaf / 2; node >= 1; node /= 2) {
+        const ByteCount largest = std::max(left_[2 * node], left_[2 * node + 1]);
+        if (left_[node] == largest)
+            break;
+        left_[node] = largest;
+    }
 }
 
 } // namespace tarvix
