@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "measure.h"
 
+#include "bytetotal.h"
 #include "pathjoin.h"
 #include "reachedinodes.h"
 #include "systemerror.h"
@@ -39,18 +40,6 @@ unsigned defaultThreads()
     return std::clamp(2 * usableCpus(), 16U, 32U);
 }
 
-Failure overflow()
-{
-    return Failure("Error: overflow: the total is 2^64 bytes or more");
-}
-
-ByteCount add(ByteCount total, ByteCount size)
-{
-    if (__builtin_add_overflow(total, size, &total))
-        throw overflow();
-    return total;
-}
-
 // What one entry adds under measure: its length, folders none; or the blocks it takes on disk.
 ByteCount sizeOf(const struct stat& status, Measure measure)
 {
@@ -58,7 +47,7 @@ ByteCount sizeOf(const struct stat& status, Measure measure)
         return S_ISDIR(status.st_mode) ? 0 : static_cast<ByteCount>(status.st_size);
     ByteCount bytes = 0;
     if (__builtin_mul_overflow(static_cast<ByteCount>(status.st_blocks), ByteCount{512}, &bytes))
-        throw overflow();
+        throw totalOverflow();
     return bytes;
 }
 
@@ -524,7 +513,7 @@ private:
         if (isFolder && options_.oneFileSystem && status.st_dev != device_)
             return;
         if (isFolder && (!reached_ || reached_->firstReach(status))) {
-            here.bytes = add(here.bytes, sizeOf(status, options_.measure));
+            here.bytes = addBytes(here.bytes, sizeOf(status, options_.measure));
             found.push_back(std::make_shared<Folder>(
                 Folder{folder, name, status.st_dev, status.st_ino, statsFolders_}));
         } else if (!isFolder)
@@ -537,7 +526,7 @@ private:
         if (reached_ && !reached_->firstReach(status))
             return;
         const ByteCount size = sizeOf(status, options_.measure);
-        here.bytes = add(here.bytes, size);
+        here.bytes = addBytes(here.bytes, size);
         ++here.files;
         if (here.named) {
             here.named->names.append(name);
@@ -550,7 +539,7 @@ private:
     {
         files_.fetch_add(here.files, std::memory_order_relaxed);
         bytes_.fetch_add(here.bytes, std::memory_order_relaxed);
-        total = add(total, here.bytes);
+        total = addBytes(total, here.bytes);
         here.files = 0;
         here.bytes = 0;
         if (Named* named = here.named; named && !named->files.empty()) {
@@ -633,21 +622,24 @@ struct stat rootStatus(const std::string& path)
     return status;
 }
 
-} // namespace
-
-std::string omissionReason(const Omission& omission)
+// A chosen or dropped path, as itself.
+ByteCount countedFile(const std::string& path, const struct stat& status,
+    const MeasureOptions& options, ReachedInodes* reached, std::atomic<std::uint64_t>& files,
+    std::atomic<ByteCount>& bytes)
 {
-    switch (omission.kind) {
-    case Omission::Kind::Changed:
-        return "changed during the walk";
-    case Omission::Kind::Loop:
-        return "file system loop";
-    case Omission::Kind::Unlistable:
-    case Omission::Kind::Unexaminable:
-        break;
+    if (reached && !reached->firstDropped(path, status))
+        return 0;
+    const ByteCount size = sizeOf(status, options.measure);
+    files.fetch_add(1, std::memory_order_relaxed);
+    bytes.fetch_add(size, std::memory_order_relaxed);
+    if (options.counted) {
+        const CountedFile file{path, size};
+        options.counted({}, std::span(&file, 1));
     }
-    return systemErrorText(omission.error);
+    return size;
 }
+
+} // namespace
 
 Measurer::Measurer(MeasureOptions options)
     : options_(std::move(options))
@@ -659,60 +651,20 @@ Measurer::Measurer(MeasureOptions options)
 
 Measurer::~Measurer() = default;
 
-std::optional<ByteCount> Measurer::files(std::span<const std::string> paths)
+ByteCount Measurer::countChosen(const std::string& path)
 {
-    ByteCount total = 0;
-    for (const std::string& path : paths) {
-        if (cancelled())
-            return std::nullopt;
-        total = add(total, countFile(path, rootStatus(path)));
-    }
-    if (cancelled())
-        return std::nullopt;
-    return total;
+    return countedFile(path, rootStatus(path), options_, reached_.get(), files_, bytes_);
 }
 
-std::optional<ByteCount> Measurer::paths(
-    std::span<const std::string> paths, const Step& measurePath)
+std::optional<ByteCount> Measurer::countUnlessFolder(const std::string& path, bool& isFolder)
 {
-    ByteCount total = 0;
-    for (const std::string& one : paths) {
-        if (cancelled()) // no step runs once cancelled: its owner may be gone
-            return std::nullopt;
-        const std::optional<ByteCount> size = measurePath ? measurePath(one) : path(one);
-        if (!size)
-            return std::nullopt;
-        total = add(total, *size);
-    }
-    if (cancelled())
-        return std::nullopt;
-    return total;
-}
-
-std::optional<ByteCount> Measurer::path(const std::string& path, const Step& measureFolder)
-{
-    if (cancelled())
-        return std::nullopt;
     const struct stat status = rootStatus(path);
-    if (cancelled()) // the status may have taken long
+    if (cancelled())
         return std::nullopt;
-    if (S_ISDIR(status.st_mode))
-        return measureFolder ? measureFolder(path) : folder(path);
-    return countFile(path, status);
-}
-
-ByteCount Measurer::countFile(const std::string& path, const struct stat& status)
-{
-    if (reached_ && !reached_->firstDropped(path, status))
-        return 0;
-    const ByteCount size = sizeOf(status, options_.measure);
-    files_.fetch_add(1, std::memory_order_relaxed);
-    bytes_.fetch_add(size, std::memory_order_relaxed);
-    if (options_.counted) {
-        const CountedFile file{path, size};
-        options_.counted({}, std::span(&file, 1));
-    }
-    return size;
+    isFolder = S_ISDIR(status.st_mode);
+    if (isFolder)
+        return std::nullopt;
+    return countedFile(path, status, options_, reached_.get(), files_, bytes_);
 }
 
 std::optional<ByteCount> Measurer::folder(const std::string& path)
@@ -739,7 +691,7 @@ std::optional<ByteCount> Measurer::folder(const std::string& path)
         return std::nullopt;
     ByteCount total = walk.ownBytes();
     for (const ByteCount part : totals)
-        total = add(total, part);
+        total = addBytes(total, part);
     return total;
 }
 

@@ -12,8 +12,6 @@
 #include <string>
 #include <string_view>
 
-struct stat;
-
 namespace tarvix {
 
 class ReachedInodes;
@@ -121,7 +119,15 @@ public:
     std::optional<ByteCount> folder(const std::string& path);
 
 private:
-    ByteCount countFile(const std::string& path, const struct stat& status);
+    // The platform's own: a chosen or dropped path's status, its links followed, read as the
+    // file system keeps it; a status that cannot be read throws pathFailure.
+
+    /// A chosen path: what it counts as itself, folder or not.
+    ByteCount countChosen(const std::string& path);
+
+    /// A dropped path: nothing once cancelled by the time its status is read (it may take long);
+    /// a folder sets isFolder and gives nothing; anything else gives what it counts as itself.
+    std::optional<ByteCount> countUnlessFolder(const std::string& path, bool& isFolder);
 
     MeasureOptions options_;
     std::unique_ptr<ReachedInodes> reached_; // only for the measures that count each file once

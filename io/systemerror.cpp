@@ -12,16 +12,4 @@ std::string systemErrorText(int error)
     return strerror_r(error, buffer, sizeof buffer);
 }
 
-PathFailure::PathFailure(std::string_view path, int error)
-    : Failure(std::string(path) + ": " + systemErrorText(error))
-    , path_(path)
-    , error_(error)
-{
-}
-
-PathFailure pathFailure(std::string_view path, int error)
-{
-    return PathFailure(path, error);
-}
-
 } // namespace tarvix

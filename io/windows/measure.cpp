@@ -6,6 +6,7 @@
 // walk on its own volume. Errors are Win32 error codes.
 #include "io/measure.h"
 
+#include "io/bytetotal.h"
 #include "io/inodeset.h"
 #include "io/pathjoin.h"
 #include "io/systemerror.h"
@@ -32,18 +33,6 @@ private:
 };
 
 namespace {
-
-Failure overflow()
-{
-    return Failure("Error: overflow: the total is 2^64 bytes or more");
-}
-
-ByteCount add(ByteCount total, ByteCount size)
-{
-    if (__builtin_add_overflow(total, size, &total))
-        throw overflow();
-    return total;
-}
 
 ByteCount unsignedOf(LARGE_INTEGER value)
 {
@@ -153,7 +142,7 @@ public:
             Folder folder = std::move(pending.back());
             pending.pop_back();
             const std::size_t before = pending.size();
-            total = add(total, list(folder, buffer, pending));
+            total = addBytes(total, list(folder, buffer, pending));
             // Depth first: the subfolders of a folder in their listed order.
             std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(before), pending.end());
         }
@@ -196,7 +185,7 @@ private:
                 const auto* entry
                     = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + at);
                 const ByteCount bytes = count(folder, *entry, found, files);
-                total = add(total, bytes);
+                total = addBytes(total, bytes);
                 bytes_.fetch_add(bytes, std::memory_order_relaxed);
                 if (entry->NextEntryOffset == 0)
                     break;
@@ -280,20 +269,6 @@ private:
 
 } // namespace
 
-std::string omissionReason(const Omission& omission)
-{
-    switch (omission.kind) {
-    case Omission::Kind::Changed:
-        return "changed during the walk";
-    case Omission::Kind::Loop:
-        return "file system loop";
-    case Omission::Kind::Unlistable:
-    case Omission::Kind::Unexaminable:
-        break;
-    }
-    return systemErrorText(omission.error);
-}
-
 Measurer::Measurer(MeasureOptions options)
     : options_(std::move(options))
     , reached_(options_.measure == Measure::Lengths ? nullptr : std::make_unique<ReachedInodes>())
@@ -318,46 +293,19 @@ ByteCount countedFile(const Status& status, Measure measure, ReachedInodes* reac
 
 } // namespace
 
-std::optional<ByteCount> Measurer::files(std::span<const std::string> paths)
+ByteCount Measurer::countChosen(const std::string& path)
 {
-    ByteCount total = 0;
-    for (const std::string& path : paths) {
-        if (cancelled())
-            return std::nullopt;
-        total = add(
-            total, countedFile(rootStatus(path), options_.measure, reached_.get(), files_, bytes_));
-    }
-    if (cancelled())
-        return std::nullopt;
-    return total;
+    return countedFile(rootStatus(path), options_.measure, reached_.get(), files_, bytes_);
 }
 
-std::optional<ByteCount> Measurer::paths(
-    std::span<const std::string> paths, const Step& measurePath)
+std::optional<ByteCount> Measurer::countUnlessFolder(const std::string& path, bool& isFolder)
 {
-    ByteCount total = 0;
-    for (const std::string& one : paths) {
-        if (cancelled()) // no step runs once cancelled: its owner may be gone
-            return std::nullopt;
-        const std::optional<ByteCount> size = measurePath ? measurePath(one) : path(one);
-        if (!size)
-            return std::nullopt;
-        total = add(total, *size);
-    }
-    if (cancelled())
-        return std::nullopt;
-    return total;
-}
-
-std::optional<ByteCount> Measurer::path(const std::string& path, const Step& measureFolder)
-{
-    if (cancelled())
-        return std::nullopt;
     const Status status = rootStatus(path);
     if (cancelled())
         return std::nullopt;
-    if (status.folder)
-        return measureFolder ? measureFolder(path) : folder(path);
+    isFolder = status.folder;
+    if (isFolder)
+        return std::nullopt;
     return countedFile(status, options_.measure, reached_.get(), files_, bytes_);
 }
 

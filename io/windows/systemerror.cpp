@@ -24,16 +24,4 @@ std::string systemErrorText(int error)
     return utf8Text(message);
 }
 
-PathFailure::PathFailure(std::string_view path, int error)
-    : Failure(std::string(path) + ": " + systemErrorText(error))
-    , path_(path)
-    , error_(error)
-{
-}
-
-PathFailure pathFailure(std::string_view path, int error)
-{
-    return PathFailure(path, error);
-}
-
 } // namespace tarvix

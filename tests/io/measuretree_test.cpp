@@ -4,12 +4,12 @@
 #include "io/measure.h"
 #include "io/pathjoin.h"
 #include "tests/support/failuretext.h"
+#include "tests/support/portabletempdir.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -20,13 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A path as io/ takes it: UTF-8 on every system.
-std::string text(const fs::path& path)
-{
-    const std::u8string bytes = path.u8string();
-    return {bytes.begin(), bytes.end()};
-}
-
 fs::path pathOf(const std::string& utf8)
 {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
@@ -36,9 +29,6 @@ class MeasurePortableTree : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::random_device random;
-        root_ = fs::temp_directory_path() / ("tarvix-tree-" + std::to_string(random()));
-        fs::create_directory(root_);
         file("a", 3);
         file(".hidden", 5);
         file("sub/b", 7);
@@ -46,26 +36,21 @@ protected:
         file("gr\xc3\xbc\xc3\x9f"
              "e \xe2\x98\x83/d",
             13);
-        fs::create_directory(root_ / "empty");
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        fs::create_directory(tree_.path() / "empty");
     }
 
     void file(const std::string& name, std::size_t size)
     {
-        const fs::path path = root_ / pathOf(name);
+        const fs::path path = tree_.path() / pathOf(name);
         fs::create_directories(path.parent_path());
         std::ofstream out(path, std::ios::binary);
         out << std::string(size, 'x');
         out.close();
         if (!out)
-            throw std::runtime_error("cannot write " + text(path));
+            throw std::runtime_error("cannot write " + test::pathText(path));
     }
 
-    std::string root() const { return text(root_); }
+    std::string root() const { return test::pathText(tree_.path()); }
     std::string below(const std::string& names) const
     {
         std::string path = root();
@@ -77,7 +62,7 @@ protected:
         return path;
     }
 
-    fs::path root_;
+    test::PortableTempDir tree_{"tarvix-tree-"};
 };
 
 MeasureOptions measuring(Measure measure)
@@ -142,7 +127,7 @@ TEST_F(MeasurePortableTree, AFolderFarDeeperThanAnyPathLimitIsWalked)
     for (int depth = 0; depth < 4; ++depth)
         chain += name + "/";
     std::error_code error;
-    fs::create_directories(root_ / pathOf(chain), error);
+    fs::create_directories(tree_.path() / pathOf(chain), error);
     if (error)
         GTEST_SKIP() << "this system makes no folder so deep: " << error.message();
     file(chain + "e", 17);

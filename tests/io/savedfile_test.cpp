@@ -3,12 +3,12 @@
 // of it: on Windows too, where outputfile_test.cpp, which needs POSIX, does not.
 #include "io/outputfile.h"
 #include "tests/support/failuretext.h"
+#include "tests/support/portabletempdir.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,12 +17,6 @@ namespace tarvix {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string text(const fs::path& path)
-{
-    const std::u8string bytes = path.u8string();
-    return {bytes.begin(), bytes.end()};
-}
 
 std::string contentOf(const fs::path& path)
 {
@@ -34,18 +28,6 @@ std::string contentOf(const fs::path& path)
 
 class SavedFile : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::random_device random;
-        folder_ = fs::temp_directory_path() / ("tarvix-save-" + std::to_string(random()));
-        fs::create_directory(folder_);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
     void put(const fs::path& path, const std::string& content)
     {
         std::ofstream(path, std::ios::binary) << content;
@@ -55,31 +37,31 @@ protected:
     std::vector<std::string> names() const
     {
         std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(folder_))
-            found.push_back(text(entry.path().filename()));
+        for (const auto& entry : fs::directory_iterator(dir_.path()))
+            found.push_back(test::pathText(entry.path().filename()));
         return found;
     }
 
-    fs::path folder_;
+    test::PortableTempDir dir_{"tarvix-save-"};
 };
 
 TEST_F(SavedFile, ANewFileHoldsWhatWasWrittenAndNothingElseIsLeft)
 {
-    const fs::path report = folder_ / u8"Tarvix \u00e9.txt";
-    OutputFile file(text(report));
+    const fs::path report = dir_.path() / u8"Tarvix \u00e9.txt";
+    OutputFile file(test::pathText(report));
     file.write("Bytes:      1024\n");
     file.write("KibiBytes:  1\n");
     file.close();
     EXPECT_EQ(contentOf(report), "Bytes:      1024\nKibiBytes:  1\n");
-    EXPECT_THAT(names(), testing::ElementsAre(text(report.filename())));
+    EXPECT_THAT(names(), testing::ElementsAre(test::pathText(report.filename())));
 }
 
 TEST_F(SavedFile, AnOldFileIsReplacedWholeOnlyAtClose)
 {
-    const fs::path report = folder_ / "Tarvix.txt";
+    const fs::path report = dir_.path() / "Tarvix.txt";
     put(report, "an old report that is longer\n");
     {
-        OutputFile file(text(report));
+        OutputFile file(test::pathText(report));
         file.write("new\n");
         EXPECT_EQ(contentOf(report), "an old report that is longer\n");
         file.close();
@@ -90,10 +72,10 @@ TEST_F(SavedFile, AnOldFileIsReplacedWholeOnlyAtClose)
 
 TEST_F(SavedFile, WithoutCloseTheOldFileStaysAsItWas)
 {
-    const fs::path report = folder_ / "Tarvix.txt";
+    const fs::path report = dir_.path() / "Tarvix.txt";
     put(report, "old\n");
     {
-        OutputFile file(text(report));
+        OutputFile file(test::pathText(report));
         file.write("new\n");
     }
     EXPECT_EQ(contentOf(report), "old\n");
@@ -102,14 +84,14 @@ TEST_F(SavedFile, WithoutCloseTheOldFileStaysAsItWas)
 
 TEST_F(SavedFile, EveryNameOfAFileShowsTheReport)
 {
-    const fs::path report = folder_ / "Tarvix.txt";
-    const fs::path other = folder_ / "other name.txt";
+    const fs::path report = dir_.path() / "Tarvix.txt";
+    const fs::path other = dir_.path() / "other name.txt";
     put(report, "old\n");
     std::error_code error;
     fs::create_hard_link(report, other, error);
     if (error)
         GTEST_SKIP() << "no hard links here: " << error.message();
-    OutputFile file(text(report));
+    OutputFile file(test::pathText(report));
     file.write("new\n");
     file.close();
     EXPECT_EQ(contentOf(report), "new\n");
@@ -118,7 +100,7 @@ TEST_F(SavedFile, EveryNameOfAFileShowsTheReport)
 
 TEST_F(SavedFile, AFolderThatIsNotThereFailsWithThePath)
 {
-    const std::string path = text(folder_ / "missing" / "Tarvix.txt");
+    const std::string path = test::pathText(dir_.path() / "missing" / "Tarvix.txt");
     EXPECT_THAT(
         test::failureText([&] { OutputFile file(path); }), testing::StartsWith(path + ": "));
 }
