@@ -89,7 +89,7 @@ TEST(CliOptions, EverySpellingIsDocumentedAndNoOther)
     ASSERT_TRUE(std::regex_search(bash, words, std::regex(R"(compgen -W '([^']*)')")));
     EXPECT_EQ(spelled(" " + words[1].str(), option, ""), table) << "bash";
 
-    // zsh: the specifications that _arguments takes.
+    // zsh: the option descriptions that _arguments takes.
     const std::string zsh
         = section(contentOf("resources/completions/_tarvix-cli"), "  _arguments", "    '*:");
     EXPECT_EQ(spelled(zsh.substr(zsh.find('\\')), option, ""), table) << "zsh";

@@ -7,6 +7,16 @@ fail() {
     exit 1
 }
 
+# Waits until the command succeeds, or fails with the message.
+wait_until() {
+    local message=$1 deadline=$((SECONDS + 30))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "$message"
+        sleep 0.1
+    done
+}
+
 # Starts the program in the background; sets app_pid.
 start_app() {
     "$@" &

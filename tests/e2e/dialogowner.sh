@@ -18,15 +18,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits until the command succeeds, or fails with the message.
-wait_until() {
-    local message=$1 deadline=$((SECONDS + 30))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "$message"
-        sleep 0.1
-    done
-}
 active_window() { xprop -root _NET_ACTIVE_WINDOW | awk '{ print $NF }'; }
 hex() { printf '0x%x' "$1"; }
 

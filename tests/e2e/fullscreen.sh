@@ -15,14 +15,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_until() {
-    local message=$1 deadline=$((SECONDS + 30))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "$message"
-        sleep 0.1
-    done
-}
 corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x "," y }'; }
 windowed() { ! xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
 framed() { xprop -id "$1" _NET_FRAME_EXTENTS | grep -q =; }

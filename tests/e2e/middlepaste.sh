@@ -9,15 +9,6 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-wait_until() {
-    local message=$1 deadline=$((SECONDS + 30))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "$message"
-        sleep 0.1
-    done
-}
-
 start_app "$1"
 window=$(wait_for_window)
 selection_pid=
