@@ -17,6 +17,25 @@ wait_until() {
     done
 }
 
+# Starts openbox with an empty configuration, so no key or mouse binding makes a clicked window
+# active by itself; sets config (the file to remove) and wm_pid.
+start_openbox() {
+    config=$(mktemp --suffix=.xml)
+    echo '<openbox_config xmlns="http://openbox.org/3.4/rc"/>' >"$config"
+    openbox --config-file "$config" &
+    wm_pid=$!
+}
+
+# Waits until the weston of weston_pid has made its socket in $runtime, or fails with its log.
+wait_for_weston() {
+    local deadline=$((SECONDS + 60))
+    until [[ -S $runtime/$socket ]]; do
+        kill -0 "$weston_pid" 2>/dev/null || fail "weston ended: $(cat "$runtime/weston.log")"
+        ((SECONDS < deadline)) || fail "weston made no socket"
+        sleep 0.1
+    done
+}
+
 # Starts the program in the background; sets app_pid.
 start_app() {
     "$@" &

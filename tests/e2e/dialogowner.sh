@@ -8,10 +8,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-config=$(mktemp --suffix=.xml)
-echo '<openbox_config xmlns="http://openbox.org/3.4/rc"/>' >"$config"
-openbox --config-file "$config" &
-wm_pid=$!
+start_openbox
 cleanup() {
     kill "${app_pid:-}" "${drop_pid:-}" "${other_pid:-}" "$wm_pid" 2>/dev/null || true
     rm -f "$config"

@@ -15,12 +15,7 @@ env -u DISPLAY XDG_RUNTIME_DIR="$runtime" weston --no-config --backend=headless-
 weston_pid=$!
 trap 'kill "$weston_pid" ${app_pid:+"$app_pid"} 2>/dev/null || true; rm -rf "$runtime"' EXIT
 
-deadline=$((SECONDS + 60))
-until [[ -S $runtime/$socket ]]; do
-    kill -0 "$weston_pid" 2>/dev/null || fail "weston ended: $(cat "$runtime/weston.log")"
-    ((SECONDS < deadline)) || fail "weston made no socket"
-    sleep 0.1
-done
+wait_for_weston
 
 env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_SOCKET XDG_RUNTIME_DIR="$runtime" \
     WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client "$1" 2>"$runtime/app.log" &

@@ -20,12 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-deadline=$((SECONDS + 60))
-until [[ -S $runtime/$socket ]]; do
-    kill -0 "$weston_pid" 2>/dev/null || fail "weston ended: $(cat "$runtime/weston.log")"
-    ((SECONDS < deadline)) || fail "weston made no socket"
-    sleep 0.1
-done
+wait_for_weston
 # With no window manager, the compositor's window stands at the screen's corner.
 until xwininfo -root -tree | grep -q '"Weston Compositor.* 1000x700+0+0'; do
     ((SECONDS < deadline)) || fail "no window of weston at the screen's corner"
