@@ -14,6 +14,7 @@
 #include "longpath.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 #include <windows.h>
 
@@ -194,7 +195,22 @@ private:
             files_.fetch_add(files, std::memory_order_relaxed);
             files = 0;
         }
+        tellCounted(folder);
         return total;
+    }
+
+    // Tells the files counted in folder, in name order, when a caller wants their names.
+    void tellCounted(const Folder& folder)
+    {
+        if (named_.empty())
+            return;
+        std::sort(named_.begin(), named_.end());
+        std::vector<CountedFile> told;
+        told.reserve(named_.size());
+        for (const auto& [name, size] : named_)
+            told.push_back({name, size});
+        options_.counted(folder.path, told);
+        named_.clear();
     }
 
     // Whether the folder open as handle, whose first entries are in buffer, is still the one
@@ -243,14 +259,17 @@ private:
             return 0;
         const std::u16string_view wideName(
             reinterpret_cast<const char16_t*>(name.data()), name.size());
+        const ByteCount size = sizeOf(isFolder, unsignedOf(entry.EndOfFile),
+            unsignedOf(entry.AllocationSize), options_.measure);
         if (isFolder) {
             found.push_back({longPathBelow(folder.wide, name),
                 joinPath(folder.path, utf8Text(wideName)), index, index != 0});
         } else {
             ++files;
+            if (options_.counted)
+                named_.emplace_back(utf8Text(wideName), size);
         }
-        return sizeOf(isFolder, unsignedOf(entry.EndOfFile), unsignedOf(entry.AllocationSize),
-            options_.measure);
+        return size;
     }
 
     void omit(Omission::Kind kind, const std::string& path, int error)
@@ -265,6 +284,7 @@ private:
     std::atomic<std::uint64_t>& files_;
     std::atomic<ByteCount>& bytes_;
     InodeSet::Device volume_ = 0;
+    std::vector<std::pair<std::string, ByteCount>> named_; // the listed folder's counted files
 };
 
 } // namespace
@@ -280,14 +300,18 @@ Measurer::~Measurer() = default;
 namespace {
 
 // A chosen or dropped path that is no folder.
-ByteCount countedFile(const Status& status, Measure measure, ReachedInodes* reached,
-    std::atomic<std::uint64_t>& files, std::atomic<ByteCount>& bytes)
+ByteCount countedFile(const std::string& path, const Status& status, const MeasureOptions& options,
+    ReachedInodes* reached, std::atomic<std::uint64_t>& files, std::atomic<ByteCount>& bytes)
 {
     if (reached && !reached->firstReach(status.volume, status.index))
         return 0;
-    const ByteCount size = sizeOf(false, status.length, status.allocated, measure);
+    const ByteCount size = sizeOf(false, status.length, status.allocated, options.measure);
     files.fetch_add(1, std::memory_order_relaxed);
     bytes.fetch_add(size, std::memory_order_relaxed);
+    if (options.counted) {
+        const CountedFile file{path, size};
+        options.counted({}, std::span(&file, 1));
+    }
     return size;
 }
 
@@ -295,7 +319,7 @@ ByteCount countedFile(const Status& status, Measure measure, ReachedInodes* reac
 
 ByteCount Measurer::countChosen(const std::string& path)
 {
-    return countedFile(rootStatus(path), options_.measure, reached_.get(), files_, bytes_);
+    return countedFile(path, rootStatus(path), options_, reached_.get(), files_, bytes_);
 }
 
 std::optional<ByteCount> Measurer::countUnlessFolder(const std::string& path, bool& isFolder)
@@ -306,7 +330,7 @@ std::optional<ByteCount> Measurer::countUnlessFolder(const std::string& path, bo
     isFolder = status.folder;
     if (isFolder)
         return std::nullopt;
-    return countedFile(status, options_.measure, reached_.get(), files_, bytes_);
+    return countedFile(path, status, options_, reached_.get(), files_, bytes_);
 }
 
 std::optional<ByteCount> Measurer::folder(const std::string& path)
