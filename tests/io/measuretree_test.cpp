@@ -10,9 +10,12 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <map>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvix {
@@ -109,6 +112,54 @@ TEST_F(MeasurePortableTree, EntersEachFolderOnceByItsPath)
         testing::UnorderedElementsAre(root(), below("sub"), below("sub/deeper"), below("empty"),
             below("gr\xc3\xbc\xc3\x9f"
                   "e \xe2\x98\x83")));
+}
+
+// What a plan is told: each folder by the path the walk names it with, its files with what each
+// added, in name order within each call, whatever order the listing gave; a given file whole,
+// with no folder; a file reached again under a measure that counts it once, not at all.
+TEST_F(MeasurePortableTree, TellsEachFolderItsCountedFilesInNameOrder)
+{
+    std::error_code error;
+    fs::create_hard_link(pathOf(below("a")), pathOf(below("sub/a again")), error);
+    if (error)
+        GTEST_SKIP() << "no hard links here: " << error.message();
+    using Files = std::vector<std::pair<std::string, ByteCount>>;
+    Files inSub{{"b", 7}, {"Zebra", 1}, {"apple", 2}, {"Mango", 4}, {"m", 6}, {"_x", 8}};
+    for (const auto& [name, size] : inSub)
+        if (name != "b")
+            file("sub/" + name, size);
+    for (const Measure measure : {Measure::Lengths, Measure::LinksOnce}) {
+        SCOPED_TRACE(static_cast<int>(measure));
+        std::mutex mutex;
+        std::map<std::string, Files> told;
+        std::vector<std::string> unordered;
+        MeasureOptions options = measuring(measure);
+        options.counted = [&](std::string_view folder, std::span<const CountedFile> files) {
+            const std::lock_guard lock(mutex);
+            if (!std::is_sorted(files.begin(), files.end(),
+                    [](const CountedFile& a, const CountedFile& b) { return a.name < b.name; }))
+                unordered.emplace_back(folder);
+            for (const CountedFile& file : files)
+                told[std::string(folder)].emplace_back(file.name, file.size);
+        };
+        Measurer(std::move(options)).paths(std::vector{below("sub/b"), root()});
+        EXPECT_THAT(unordered, testing::ElementsAre());
+        Files expectedInSub = inSub;
+        if (measure == Measure::Lengths)
+            expectedInSub.emplace_back("a again", 3);
+        else // b was counted as given, "a again" as a
+            expectedInSub.erase(expectedInSub.begin());
+        using testing::Pair;
+        using testing::UnorderedElementsAreArray;
+        EXPECT_THAT(told,
+            testing::ElementsAre(Pair("", Files{{below("sub/b"), 7}}),
+                Pair(root(), UnorderedElementsAreArray(Files{{".hidden", 5}, {"a", 3}})),
+                Pair(below("gr\xc3\xbc\xc3\x9f"
+                           "e \xe2\x98\x83"),
+                    Files{{"d", 13}}),
+                Pair(below("sub"), UnorderedElementsAreArray(expectedInSub)),
+                Pair(below("sub/deeper"), Files{{"c", 11}})));
+    }
 }
 
 TEST_F(MeasurePortableTree, APathThatIsNotThereFailsWithItsName)
