@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: MIT
 """tarvix-cli for Windows, run under an emulator, against the Linux build's, byte for byte but
 for line endings: each VALUE UNIT pair of the test tables and the fuzz corpus in every unit, as
-arguments and through the filter, and 20,000 random lines through the filter.
+arguments and through the filter, 20,000 random lines through the filter, and the plans of a
+small tree onto media, with the folder separators of its paths folded into "/".
 
 Usage: same_as_linux.py LINUX_CLI EMULATOR... WINDOWS_CLI --tables FILE... --corpus FOLDER
 """
+import os
 import pathlib
 import random
 import re
@@ -54,24 +56,27 @@ def random_value(chance):
     return chance.choice(["1.5", ".", "-1", "1e", "nan", "1e5000", "0x10", "18446744073709551616"])
 
 
-def run(command, data):
+def run(command, data, folder=None):
     """Streams through files, not pipes: a wine service that the run starts may hold them."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        status = subprocess.run(command, input=data, stdout=out, stderr=err).returncode
+        status = subprocess.run(command, input=data, stdout=out, stderr=err, cwd=folder).returncode
         out.seek(0)
         err.seek(0)
         return subprocess.CompletedProcess(command, status, out.read(), err.read())
 
 
-def differences(args, lines):
-    """Where the two programs differ on args with lines on standard input."""
+def differences(args, lines, folder=None):
+    """Where the two programs differ on args with lines on standard input, run in folder; there,
+    the paths they name are compared with Windows' separator, in JSON too, read as "/"."""
     data = "".join(line + "\n" for line in lines).encode()
-    linux = run([LINUX, *args], data)
-    windows = run([*WINDOWS, *args], data)
+    linux = run([LINUX, *args], data, folder)
+    windows = run([*WINDOWS, *args], data, folder)
     found = []
     for stream in ("stdout", "stderr"):
         ours = getattr(linux, stream)
         theirs = getattr(windows, stream).replace(b"\r\n", b"\n")
+        if folder:
+            theirs = theirs.replace(b"\\\\", b"/").replace(b"\\", b"/")
         if ours != theirs:
             ours_lines, theirs_lines = ours.splitlines(), theirs.splitlines()
             at = next((i for i, (a, b) in enumerate(zip(ours_lines, theirs_lines)) if a != b),
@@ -81,6 +86,29 @@ def differences(args, lines):
     if linux.returncode != windows.returncode:
         found.append(f"{args}: exit {linux.returncode} on Linux, {windows.returncode} on Windows")
     return found
+
+
+def plan_differences():
+    """--fits and --plan of a small tree, by relative paths, so that both name its files alike:
+    files in folders at two depths, one too large for 10KB, and a file with a name in two folders,
+    which --links-once counts once."""
+    with tempfile.TemporaryDirectory() as folder:
+        tree = pathlib.Path(folder, "tree")
+        for name, size in (("a", 3000), ("f", 2000), ("sub/b", 5000), ("sub/e", 12000),
+                           ("sub/deeper/d", 700), ("sub/deeper/g", 4300)):
+            (tree / name).parent.mkdir(parents=True, exist_ok=True)
+            (tree / name).write_bytes(b"x" * size)
+        os.link(tree / "a", tree / "sub" / "c")
+        cases = ([["tree", plan, capacity] for plan in ("--plan", "--fits")
+                  for capacity in ("10KB", "1MB", "cd80")]
+                 + [["tree", "--plan", "10KB", "--links-once"],
+                    ["tree", "--fits", "30KB", "--links-once"],
+                    ["tree/a", "tree/sub", "--plan", "10KB", "--links-once"],
+                    ["tree/sub", "tree/a", "--plan", "20KB", "--whole"],
+                    ["tree", "--plan", "10KB", "--json"],
+                    ["tree", "--plan", "10KB", "-0"]])
+        return [difference for case in cases
+                for difference in differences(["--measure", *case], [], folder)]
 
 
 units = unit_names()
@@ -104,9 +132,11 @@ for options in ([], ["--json"]):
     found += differences(["-", *options], lines)
     found += differences(["-", *options], random_lines)
 found += differences(["-", "--to", ",".join(units)], random_lines)
+found += plan_differences()
 
 print(f"{len(pairs)} pairs as arguments, {len(lines)} table lines and {len(random_lines)} random "
-      f"lines through the filter: {len(found)} differences ({repeated} pairs run again)")
+      f"lines through the filter, and plans of a tree: {len(found)} differences ({repeated} pairs "
+      f"run again)")
 for difference in found[:20]:
     print(difference)
 sys.exit(1 if found else 0)
