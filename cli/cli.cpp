@@ -346,8 +346,10 @@ ExitStatus measure(const Invocation& invocation, const Console& console)
     if (planning) {
         form = PlanForm{*invocation.capacity, invocation.planning == Planning::Fits,
             invocation.whole, invocation.nulSeparated, invocation.json};
-        if (!namesFiles(*form))
+        if (!namesFiles(*form)) {
             files.keepNamesOnlyAbove(tooLargeAbove(*form));
+            options.countedInNameOrder = false;
+        }
         options.counted = [&](std::string_view folder, std::span<const CountedFile> counted) {
             files.add(folder, counted);
         };

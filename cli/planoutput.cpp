@@ -2,6 +2,7 @@
 #include "planoutput.h"
 
 #include "cli/json.h"
+#include "cli/medialisting.h"
 #include "cli/message.h"
 #include "cli/shellquote.h"
 #include "core/failure.h"
@@ -79,65 +80,52 @@ bool writePlan(std::ostream& out, std::ostream& err, const MeasuredFiles& files,
     const MeasuredPaths& measured, const PlanForm& form)
 {
     const std::span<const std::string> paths = measured.paths;
-    // Written as it is made, so that a plan of many files never lies in memory twice.
     std::string text;
-    const auto spill = [&] {
-        if (text.size() >= (1 << 16)) {
-            out << text;
-            text.clear();
-        }
-    };
     const Medium& medium = form.capacity.medium;
+    // The items are the files, numbered in path order, or with --whole the PATHs in the order
+    // of their names.
     std::vector<ByteCount> pathTaken;
+    std::vector<std::uint32_t> byName;
+    Plan plan;
     if (form.whole) {
-        pathTaken.assign(paths.size(), 0);
-        for (std::uint32_t file = 0; file < files.size(); ++file) {
-            ByteCount& sum = pathTaken[files.pathOf(file)];
-            if (__builtin_add_overflow(sum, takenOn(medium, files.sizeOf(file)), &sum))
-                throw Failure("Error: overflow: the total is 2^64 bytes or more");
-        }
+        const std::vector<ByteCount> taken = files.takenByPath(medium, paths.size());
+        byName.resize(paths.size());
+        std::iota(byName.begin(), byName.end(), 0U);
+        std::stable_sort(byName.begin(), byName.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return paths[a] < paths[b]; });
+        for (const std::uint32_t path : byName)
+            pathTaken.push_back(taken[path]);
+        plan = planMedia(pathTaken, medium.room());
+    } else {
+        plan = files.plan(medium, namesFiles(form));
     }
     const auto takenBy = [&](std::uint32_t item) {
         return form.whole ? pathTaken[item] : takenOn(medium, files.sizeOf(item));
     };
-    // One buffer for every name, so that listing a million files allocates none each.
-    std::string name;
-    const auto nameOf = [&](std::uint32_t item) -> const std::string& {
-        name.clear();
-        if (form.whole)
-            name = paths[item];
-        else
-            files.appendPath(name, item);
-        return name;
+    MeasuredFiles::Paths filePaths(files);
+    const auto nameOf = [&](std::uint32_t item) -> std::string_view {
+        return form.whole ? std::string_view(paths[byName[item]]) : filePaths.of(item);
     };
-    std::vector<std::uint32_t> byPath;
-    if (form.whole) {
-        byPath.resize(paths.size());
-        std::iota(byPath.begin(), byPath.end(), 0U);
-        std::stable_sort(byPath.begin(), byPath.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return paths[a] < paths[b]; });
-    } else if (namesFiles(form)) {
-        byPath = files.inPathOrder();
-    } else {
-        // A count of media does not depend on the order of equal sizes: no sorting by path.
-        byPath.resize(files.size());
-        std::iota(byPath.begin(), byPath.end(), 0U);
-    }
-    Plan plan = planMedia(byPath, medium.room(), takenBy);
-    byPath = {};
-    if (!form.whole && !namesFiles(form))
-        std::sort(
-            plan.tooLarge.begin(), plan.tooLarge.end(), [&](std::uint32_t a, std::uint32_t b) {
-                const ByteCount takenA = takenBy(a);
-                const ByteCount takenB = takenBy(b);
-                return takenA != takenB ? takenA > takenB : files.beforeInPath(a, b);
-            });
+    // Each thread that lists items reads their paths with a reader of its own.
+    const ItemPaths itemPaths = [&]() -> std::function<std::string_view(std::uint32_t)> {
+        if (form.whole)
+            return [&](std::uint32_t item) { return std::string_view(paths[byName[item]]); };
+        return [reader = MeasuredFiles::Paths(files)](
+                   std::uint32_t item) mutable { return reader.of(item); };
+    };
+    const auto listMedia = [&](const MediumListing& listing) {
+        out << text;
+        text.clear();
+        writeMedia([&](std::string_view part) { out << part; }, plan, itemPaths, listing);
+    };
 
     for (const std::uint32_t item : plan.tooLarge)
         printMessage(err, tooLargeText(nameOf(item), takenBy(item), form));
     const bool placed = plan.tooLarge.empty();
     const bool fits = placed && plan.media.size() <= 1;
     const std::size_t count = plan.media.size();
+    const auto percentOf
+        = [&](std::size_t m) { return percentText(permilleFull(medium, plan.media[m].used)); };
 
     if (form.json) {
         text += '{';
@@ -167,24 +155,21 @@ bool writePlan(std::ostream& out, std::ostream& err, const MeasuredFiles& files,
             text.append(",\"bytes\":\"").append(decimalText(takenBy(item))).append("\"}");
         }
         text += "],\"media\":[";
-        for (std::size_t m = 0; m < count; ++m) {
-            const Plan::Medium& on = plan.media[m];
-            text.append(m == 0 ? "" : ",")
-                .append("{\"number\":")
-                .append(std::to_string(m + 1))
-                .append(",\"bytes\":\"")
-                .append(decimalText(on.used))
-                .append("\",\"percent\":\"")
-                .append(percentText(permilleFull(medium, on.used)))
-                .append("\",\"paths\":[");
-            for (const std::uint32_t item : on.items) {
-                if (item != on.items.front())
-                    text += ',';
-                appendJsonString(text, nameOf(item));
-                spill();
-            }
-            text += "]}";
-        }
+        listMedia({[&](std::string& to, std::size_t m) {
+                       to.append(m == 0 ? "" : ",")
+                           .append("{\"number\":")
+                           .append(std::to_string(m + 1))
+                           .append(",\"bytes\":\"")
+                           .append(decimalText(plan.media[m].used))
+                           .append("\",\"percent\":\"")
+                           .append(percentOf(m))
+                           .append("\",\"paths\":[");
+                   },
+            [](std::string& to, std::string_view path) {
+                to += ',';
+                appendJsonString(to, path);
+            },
+            1, [](std::string& to) { to += "]}"; }});
         text += "]}\n";
     } else if (form.fitsOnly) {
         if (fits)
@@ -213,36 +198,32 @@ bool writePlan(std::ostream& out, std::ostream& err, const MeasuredFiles& files,
         }
         text += '\n';
     } else if (form.nulSeparated) {
-        for (const Plan::Medium& on : plan.media) {
-            for (const std::uint32_t item : on.items) {
-                text.append(nameOf(item)).append(1, '\0');
-                spill();
-            }
-            text.append(1, '\0');
-        }
+        listMedia({[](std::string&, std::size_t) {},
+            [](std::string& to, std::string_view path) { to.append(path).append(1, '\0'); }, 0,
+            [](std::string& to) { to.append(1, '\0'); }});
     } else {
-        for (std::size_t m = 0; m < count; ++m) {
-            const Plan::Medium& on = plan.media[m];
-            text.append("medium ")
-                .append(std::to_string(m + 1))
-                .append(" of ")
-                .append(std::to_string(count))
-                .append(": ")
-                .append(percentText(permilleFull(medium, on.used)))
-                .append("% of ")
-                .append(mediaText(form.capacity, 1))
-                .append(", ")
-                .append(std::to_string(on.items.size()))
-                .append(form.whole ? (on.items.size() == 1 ? " path" : " paths")
-                                   : (on.items.size() == 1 ? " file" : " files"))
-                .append("\n");
-            for (const std::uint32_t item : on.items) {
-                text.append("  ");
-                appendQuotedIfUnsafe(text, nameOf(item));
-                text += '\n';
-                spill();
-            }
-        }
+        listMedia({[&](std::string& to, std::size_t m) {
+                       const std::uint64_t items = plan.media[m].count;
+                       to.append("medium ")
+                           .append(std::to_string(m + 1))
+                           .append(" of ")
+                           .append(std::to_string(count))
+                           .append(": ")
+                           .append(percentOf(m))
+                           .append("% of ")
+                           .append(mediaText(form.capacity, 1))
+                           .append(", ")
+                           .append(std::to_string(items))
+                           .append(form.whole ? (items == 1 ? " path" : " paths")
+                                              : (items == 1 ? " file" : " files"))
+                           .append("\n");
+                   },
+            [](std::string& to, std::string_view path) {
+                to.append("  ");
+                appendQuotedIfUnsafe(to, path);
+                to += '\n';
+            },
+            0, [](std::string&) {}});
         if (count == 0)
             text.append("nothing to put on ").append(mediaText(form.capacity, 1)).append("\n");
         else

@@ -2,14 +2,9 @@
 #pragma once
 
 #include "core/conversion.h"
-#include "core/failure.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
-#include <iterator>
 #include <span>
-#include <utility>
 #include <vector>
 
 namespace tarvix {
@@ -18,120 +13,128 @@ namespace tarvix {
 struct Plan {
     struct Medium {
         ByteCount used = 0; // what its items take
-        std::vector<std::uint32_t> items; // in path order
+        std::uint64_t count = 0; // of its items
     };
+    static constexpr std::uint32_t offMedia = UINT32_MAX;
     std::vector<Medium> media;
+    /// The medium of each item, in path order, when the plan lists them; offMedia for one too
+    /// large: what a medium's list needs is a look along it.
+    std::vector<std::uint32_t> mediumOf;
     std::vector<std::uint32_t> tooLarge; // items larger than a medium's room, largest first
     ByteCount total = 0; // what the items on the media take together
     std::uint64_t lowerBound = 0; // ceil(total / room): no plan needs fewer media
 };
 
-/// The first medium, in the order they were opened, with room for an item: a tree of the largest
-/// room below each node, so each item is placed in logarithmic time however many media there are.
-class FirstFit {
-public:
-    explicit FirstFit(ByteCount room)
-        : room_(room)
-    {
-    }
-
-    /// The medium the item of taken bytes goes on, a new one when none has room; taken is at
-    /// most the room of an empty medium.
-    std::uint32_t place(ByteCount taken);
-
-    std::uint32_t media() const noexcept { return media_; }
-
-private:
-    void grow();
-    void set(std::size_t leaf, ByteCount left);
-
-    ByteCount room_;
-    std::uint32_t media_ = 0;
-    std::size_t leaves_ = 0;
-    std::vector<ByteCount> left_; // heap layout: node i has children 2i and 2i+1, leaves at leaves_
+/// So many items that take the same bytes: all that first-fit decreasing needs to know of them.
+struct SizeGroup {
+    ByteCount taken;
+    std::uint64_t count;
 };
 
-/// Sorts keys by their taken bytes, largest first, keeping the order of equal ones: a radix sort,
-/// a pass for each byte in which the keys differ, so a million keys take a few passes.
-template <class Key> void largestFirst(std::vector<Key>& keys)
-{
-    // Every byte's counts in one reading of the keys.
-    std::vector<std::array<std::size_t, 256>> counts(8);
-    for (const Key& key : keys)
-        for (unsigned byte = 0; byte < 8; ++byte)
-            ++counts[byte][255 - ((key.taken >> (8 * byte)) & 0xff)];
-    std::vector<Key> sorted;
-    for (unsigned byte = 0; byte < 8; ++byte) {
-        std::array<std::size_t, 256>& starts = counts[byte];
-        if (std::find(starts.begin(), starts.end(), keys.size()) != starts.end())
-            continue; // every key has the same byte here
-        std::size_t start = 0;
-        for (std::size_t& c : starts)
-            start += std::exchange(c, start);
-        sorted.resize(keys.size());
-        for (const Key& key : keys)
-            sorted[starts[255 - ((key.taken >> (8 * byte)) & 0xff)]++] = key;
-        keys.swap(sorted);
-    }
-}
-
-/// First-fit decreasing of the items of byPath, which lists each once in the order of their
-/// paths: equal sizes go in that order, so that the same items always give the same plan, and
-/// each medium lists its items in it. taken(i) is what item i takes on a medium. Throws the
-/// overflow Failure when the total reaches 2^64.
-template <class Taken>
-Plan planMedia(std::span<const std::uint32_t> byPath, ByteCount room, Taken taken)
-{
-    struct Key {
-        ByteCount taken;
-        std::uint32_t at; // in byPath
-    };
-    const auto count = static_cast<std::uint32_t>(byPath.size());
-    // What fits on one medium goes there in any order: no sorting for the answer "it fits".
-    Plan plan;
-    bool one = true;
-    for (std::uint32_t at = 0; at < count && one; ++at)
-        one = !__builtin_add_overflow(plan.total, taken(byPath[at]), &plan.total)
-            && plan.total <= room;
-    if (one) {
-        plan.lowerBound = plan.total == 0 ? 0 : 1;
-        if (count > 0)
-            plan.media.push_back({plan.total, {byPath.begin(), byPath.end()}});
-        return plan;
-    }
-    plan.total = 0;
-    std::vector<Key> order(count);
-    for (std::uint32_t at = 0; at < count; ++at)
-        order[at] = {taken(byPath[at]), at};
-    largestFirst(order);
-    FirstFit fit(room);
-    constexpr std::uint32_t nowhere = UINT32_MAX;
-    std::vector<std::uint32_t> mediumAt(count, nowhere);
-    for (const Key& key : order) {
-        if (key.taken > room) {
-            plan.tooLarge.push_back(byPath[key.at]);
-            continue;
+/// The bytes items take, each with a number: how many items take them, or where their group
+/// is. A table of the sizes seen, so that a million files of a few thousand sizes are looked up
+/// where it stays in the cache.
+class SizeTable {
+public:
+    /// The number of taken, 0 when it is new.
+    std::uint64_t& operator[](ByteCount taken)
+    {
+        if (taken == free) {
+            hasFreeKey_ = true;
+            return freeKeyNumber_;
         }
-        const std::uint32_t medium = fit.place(key.taken);
-        if (medium == plan.media.size())
-            plan.media.emplace_back();
-        plan.media[medium].used += key.taken;
-        mediumAt[key.at] = medium;
-        if (__builtin_add_overflow(plan.total, key.taken, &plan.total))
-            throw Failure("Error: overflow: the total is 2^64 bytes or more");
+        if (2 * (used_ + 1) > slots_.size())
+            grow();
+        std::size_t at = slotOf(taken);
+        while (slots_[at].taken != taken && slots_[at].taken != free)
+            at = (at + 1) & (slots_.size() - 1);
+        if (slots_[at].taken == free) {
+            slots_[at] = {taken, 0};
+            ++used_;
+        }
+        return slots_[at].count;
     }
-    order = {}; // before the media's lists take its place
-    plan.lowerBound = plan.total / room + (plan.total % room != 0);
-    std::vector<std::uint32_t> sizes(plan.media.size());
-    for (const std::uint32_t medium : mediumAt)
-        if (medium != nowhere)
-            ++sizes[medium];
-    for (std::size_t m = 0; m < sizes.size(); ++m)
-        plan.media[m].items.reserve(sizes[m]);
-    for (std::uint32_t at = 0; at < count; ++at)
-        if (mediumAt[at] != nowhere)
-            plan.media[mediumAt[at]].items.push_back(byPath[at]);
-    return plan;
-}
+
+    /// The number of taken, which is in the table.
+    std::uint64_t at(ByteCount taken) const noexcept
+    {
+        if (taken == free)
+            return freeKeyNumber_;
+        std::size_t at = slotOf(taken);
+        while (slots_[at].taken != taken)
+            at = (at + 1) & (slots_.size() - 1);
+        return slots_[at].count;
+    }
+
+    /// Each size with its number, largest first.
+    std::vector<SizeGroup> groups() const;
+
+private:
+    static constexpr ByteCount free = ~ByteCount{0}; // marks a free slot; kept apart as a key
+    std::size_t slotOf(ByteCount taken) const noexcept
+    {
+        return static_cast<std::size_t>((taken * 0x9e3779b97f4a7c15ULL) >> shift_);
+    }
+    void grow();
+
+    std::vector<SizeGroup> slots_; // a size and its number each
+    std::size_t used_ = 0;
+    unsigned shift_ = 64;
+    bool hasFreeKey_ = false;
+    std::uint64_t freeKeyNumber_ = 0;
+};
+
+/// Two lists of groups, each largest first, as one such list.
+std::vector<SizeGroup> mergedGroups(std::span<const SizeGroup> a, std::span<const SizeGroup> b);
+
+/// Where the group of each size is in groups.
+SizeTable groupsBySize(std::span<const SizeGroup> groups);
+
+/// The media of first-fit decreasing: each item, largest first and equal ones in their order,
+/// goes on the first medium with room for it. Equal items fill the media they go on one after
+/// the other, so a group's items go out as a few runs, one a medium, and packing a million
+/// files takes as many steps as they have sizes.
+struct Packing {
+    struct Run {
+        std::uint32_t medium;
+        std::uint64_t count; // of the group's next items
+    };
+    std::vector<ByteCount> used; // of each medium, in the order they were opened
+    std::vector<std::uint64_t> items; // on each medium
+    std::vector<Run> runs; // of every group in turn; none for a group larger than the room
+    std::vector<std::size_t> firstRun; // of each group, and the end of the last
+    ByteCount total = 0; // what the items on the media take together
+    std::uint64_t lowerBound = 0; // ceil(total / room)
+};
+
+/// Packs groups, largest first, onto media of room bytes; a group larger than the room stays
+/// off them. Throws the overflow Failure when the total reaches 2^64.
+Packing packFirstFitDecreasing(std::span<const SizeGroup> groups, ByteCount room);
+
+/// Hands out the media of each group's items, item by item in the order of the items.
+class MediumOfItems {
+public:
+    /// Starts after the first skipped[g] items of each group g, or with none skipped.
+    explicit MediumOfItems(const Packing& packing, std::span<const std::uint64_t> skipped = {});
+
+    /// The medium of the group's next item; the group fits on a medium.
+    std::uint32_t next(std::size_t group) noexcept
+    {
+        if (left_[group] == 0)
+            left_[group] = runs_[++at_[group]].count;
+        --left_[group];
+        return runs_[at_[group]].medium;
+    }
+
+private:
+    const std::vector<Packing::Run>& runs_;
+    std::vector<std::size_t> at_; // each group's run
+    std::vector<std::uint64_t> left_; // of it
+};
+
+/// First-fit decreasing of items 0 to taken.size() - 1, given in path order, which breaks
+/// the ties between equal sizes, so that the same items always give the same plan. Throws the
+/// overflow Failure when the total reaches 2^64.
+Plan planMedia(std::span<const ByteCount> taken, ByteCount room);
 
 } // namespace tarvix

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <dirent.h>
 #include <exception>
 #include <fcntl.h>
@@ -49,6 +50,26 @@ ByteCount sizeOf(const struct stat& status, Measure measure)
     if (__builtin_mul_overflow(static_cast<ByteCount>(status.st_blocks), ByteCount{512}, &bytes))
         throw totalOverflow();
     return bytes;
+}
+
+// Name order, decided by the first eight bytes wherever they differ, as most names of a folder
+// do: an integer comparison instead of a call to compare bytes. A name holds no NUL, so a short
+// one padded with zeros still comes before every longer one it begins.
+std::uint64_t leadingBytes(std::string_view name) noexcept
+{
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), 8));
+    std::uint64_t key = 0;
+    for (const unsigned char byte : bytes)
+        key = key << 8 | byte;
+    return key;
+}
+
+bool beforeByName(const CountedFile& a, const CountedFile& b) noexcept
+{
+    const std::uint64_t leadA = leadingBytes(a.name);
+    const std::uint64_t leadB = leadingBytes(b.name);
+    return leadA != leadB ? leadA < leadB : a.name < b.name;
 }
 
 class Descriptor {
@@ -551,8 +572,8 @@ private:
                 start = end;
             }
             // In name order, which the walking threads can bring about side by side.
-            std::sort(named->told.begin(), named->told.end(),
-                [](const CountedFile& a, const CountedFile& b) { return a.name < b.name; });
+            if (options_.countedInNameOrder)
+                std::sort(named->told.begin(), named->told.end(), beforeByName);
             options_.counted(pathOf(folder), named->told);
             named->names.clear();
             named->files.clear();

@@ -64,9 +64,13 @@ struct MeasureOptions {
     bool oneFileSystem = false;
     Measure measure = Measure::Lengths;
     /// When set, told of every file counted with what it added: a folder's path and files of
-    /// it in name order, on a walking thread, several at once. A given path that is no
-    /// folder comes with an empty folder and the path as its name. Unset, the walk keeps no names.
+    /// it, in name order unless countedInNameOrder is unset, on a walking thread, several at once.
+    /// A given path that is no folder comes with an empty folder and the path as its name. Unset,
+    /// the walk keeps no names.
     std::function<void(std::string_view folder, std::span<const CountedFile> files)> counted = {};
+    /// Whether counted is told each folder's files in name order: one that keeps no names need
+    /// not wait for them to be sorted.
+    bool countedInNameOrder = true;
 };
 
 /// Measures files and folders, by their lengths unless the options choose another measure,

@@ -1,15 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "measuredfiles.h"
 
+#include "core/failure.h"
+#include "core/medium.h"
 #include "measure.h"
+#include "parallelfor.h"
 #include "pathjoin.h"
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 #include <stdexcept>
+#include <utility>
 
 namespace tarvix {
+namespace {
+
+void addTo(ByteCount& total, ByteCount bytes)
+{
+    if (__builtin_add_overflow(total, bytes, &total))
+        throw Failure("Error: overflow: the total is 2^64 bytes or more");
+}
+
+} // namespace
 
 void MeasuredFiles::startPath()
 {
@@ -21,7 +33,7 @@ void MeasuredFiles::startPath()
 MeasuredFiles::Part& MeasuredFiles::partOfThisThread()
 {
     std::lock_guard lock(partsMutex_);
-    std::unique_ptr<Part>& part = parts_[std::this_thread::get_id()];
+    std::unique_ptr<Part>& part = partOfThread_[std::this_thread::get_id()];
     if (!part)
         part = std::make_unique<Part>();
     return *part;
@@ -29,129 +41,378 @@ MeasuredFiles::Part& MeasuredFiles::partOfThisThread()
 
 void MeasuredFiles::add(std::string_view folder, std::span<const CountedFile> files)
 {
+    if (files.empty())
+        return;
     Part& part = partOfThisThread();
-    // A large folder comes in parts; its path is kept once.
-    if (part.folders.empty() || part.folders.back() != folder) {
-        part.folders.emplace_back(folder);
-        part.folderStart.push_back(part.files.size());
-        part.folderInOrder.push_back(true);
-    } else if (!files.empty() && part.files.size() > part.folderStart.back()) {
-        // Each call is in name order; the run stays so if this one starts after the last name.
-        const std::uint64_t lastStart
-            = part.files.size() >= 2 ? part.files[part.files.size() - 2].nameEnd : 0;
-        const std::string_view last
-            = std::string_view(part.names).substr(lastStart, part.files.back().nameEnd - lastStart);
-        if (files.front().name < last)
-            part.folderInOrder.back() = false;
-    }
-    const auto folder32 = static_cast<std::uint32_t>(part.folders.size() - 1);
+    if (part.runs.empty() || part.runs.back().folder != folder || part.runs.back().path != path_)
+        part.runs.push_back({std::string(folder), path_, part.sizes.size(), true});
+    else if (allNamed_
+        && files.front().name < nameIn(part, part.sizes.size() - 1)) // each call is in
+        part.runs.back().inNameOrder = false; // name order, but not this one after the last
     for (const CountedFile& file : files) {
-        if (allNamed_ || file.size > namedAbove_)
+        if (allNamed_) {
             part.names.append(file.name);
-        part.files.push_back({file.size, part.names.size(), folder32, path_});
+            part.nameEnds.push_back(part.names.size());
+        } else if (file.size > namedAbove_) {
+            part.longFiles.emplace_back(part.sizes.size(),
+                folder.empty() ? std::string(file.name) : joinPath(folder, file.name));
+        }
+        part.sizes.push_back(file.size);
     }
 }
 
 void MeasuredFiles::gather()
 {
-    std::size_t files = all_.files.size();
-    std::size_t names = all_.names.size();
-    std::size_t folders = all_.folders.size();
-    for (const auto& [thread, part] : parts_) {
-        files += part->files.size();
-        names += part->names.size();
-        folders += part->folders.size();
+    std::uint64_t count = 0;
+    for (auto& [thread, part] : partOfThread_) {
+        partStart_.push_back(static_cast<std::uint32_t>(count));
+        count += part->sizes.size();
+        if (count > std::numeric_limits<std::uint32_t>::max())
+            throw std::length_error("more than 2^32 files");
+        parts_.push_back(std::move(part));
     }
-    if (files > std::numeric_limits<std::uint32_t>::max()
-        || folders > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("more than 2^32 files");
-    all_.files.reserve(files);
-    all_.names.reserve(names);
-    all_.folders.reserve(folders);
-    all_.folderStart.reserve(folders);
-    all_.folderInOrder.reserve(folders);
-    // Each part goes as soon as it is copied, so that only one is ever held twice.
-    for (auto& [thread, part] : parts_) {
-        const auto folderBase = static_cast<std::uint32_t>(all_.folders.size());
-        const std::uint64_t nameBase = all_.names.size();
-        const std::uint64_t fileBase = all_.files.size();
-        for (File file : part->files) {
-            file.folder += folderBase;
-            file.nameEnd += nameBase;
-            all_.files.push_back(file);
-        }
-        all_.names.append(part->names);
-        for (std::size_t i = 0; i < part->folders.size(); ++i) {
-            all_.folders.push_back(std::move(part->folders[i]));
-            all_.folderStart.push_back(fileBase + part->folderStart[i]);
-            all_.folderInOrder.push_back(part->folderInOrder[i]);
-        }
-        part.reset();
+    partOfThread_.clear();
+    count_ = static_cast<std::uint32_t>(count);
+    if (allNamed_) {
+        numberInPathOrder();
+        return;
     }
-    parts_.clear();
+    // Without names, in the order the parts hold them.
+    for (std::uint32_t p = 0; p < parts_.size(); ++p)
+        for (std::uint32_t r = 0; r < parts_[p]->runs.size(); ++r)
+            spans_.push_back(
+                {partStart_[p] + static_cast<std::uint32_t>(parts_[p]->runs[r].first), p, r});
 }
 
-std::vector<std::uint32_t> MeasuredFiles::inPathOrder() const
+void MeasuredFiles::numberInPathOrder()
 {
-    const std::vector<std::string>& paths = all_.folders;
-    std::vector<std::uint32_t> folders(paths.size());
-    std::iota(folders.begin(), folders.end(), 0U);
-    std::sort(folders.begin(), folders.end(),
-        [&](std::uint32_t a, std::uint32_t b) { return paths[a] < paths[b]; });
-    std::vector<std::uint32_t> order;
-    order.reserve(all_.files.size());
-    // Each folder's names are sorted apart: a few names each, not all files at once.
-    for (std::size_t first = 0; first < folders.size();) {
+    struct RunAt {
+        std::uint32_t part;
+        std::uint32_t run;
+        const std::string* folder;
+    };
+    // Each part's runs by folder, side by side, then merged pair by pair.
+    const auto byFolder = [](const RunAt& a, const RunAt& b) { return *a.folder < *b.folder; };
+    std::vector<std::vector<RunAt>> sorted(parts_.size());
+    parallelFor(parts_.size(), [&](std::size_t p) {
+        std::vector<RunAt> runs;
+        for (std::uint32_t r = 0; r < parts_[p]->runs.size(); ++r)
+            runs.push_back({static_cast<std::uint32_t>(p), r, &parts_[p]->runs[r].folder});
+        std::sort(runs.begin(), runs.end(), byFolder);
+        sorted[p] = std::move(runs);
+    });
+    while (sorted.size() > 1) {
+        std::vector<std::vector<RunAt>> merged((sorted.size() + 1) / 2);
+        parallelFor(merged.size(), [&](std::size_t m) {
+            if (2 * m + 1 == sorted.size()) {
+                merged[m] = std::move(sorted[2 * m]);
+                return;
+            }
+            std::vector<RunAt> both(sorted[2 * m].size() + sorted[2 * m + 1].size());
+            std::merge(sorted[2 * m].begin(), sorted[2 * m].end(), sorted[2 * m + 1].begin(),
+                sorted[2 * m + 1].end(), both.begin(), byFolder);
+            merged[m] = std::move(both);
+        });
+        sorted = std::move(merged);
+    }
+    const std::vector<RunAt> runs = sorted.empty() ? std::vector<RunAt>{} : std::move(sorted[0]);
+    const auto endOf = [&](const RunAt& at) -> std::uint64_t {
+        const Part& part = *parts_[at.part];
+        return at.run + 1 < part.runs.size() ? part.runs[at.run + 1].first : part.sizes.size();
+    };
+    std::uint32_t number = 0;
+    for (std::size_t first = 0; first < runs.size();) {
         std::size_t end = first + 1;
-        while (end < folders.size() && paths[folders[end]] == paths[folders[first]])
+        while (end < runs.size() && *runs[end].folder == *runs[first].folder)
             ++end;
-        const std::size_t begin = order.size();
-        for (std::size_t at = first; at < end; ++at) {
-            const std::uint32_t folder = folders[at];
-            const std::uint64_t last = folder + 1 < all_.folderStart.size()
-                ? all_.folderStart[folder + 1]
-                : all_.files.size();
-            for (std::uint64_t file = all_.folderStart[folder]; file < last; ++file)
-                order.push_back(static_cast<std::uint32_t>(file));
+        const Run& only = parts_[runs[first].part]->runs[runs[first].run];
+        if (end == first + 1 && only.inNameOrder) {
+            // One thread told the folder in order: no look at its names.
+            spans_.push_back({number, runs[first].part, runs[first].run});
+            number += static_cast<std::uint32_t>(endOf(runs[first]) - only.first);
+        } else {
+            const auto start = static_cast<std::uint32_t>(sorted_.size());
+            for (std::size_t at = first; at < end; ++at)
+                for (std::uint64_t file = parts_[runs[at].part]->runs[runs[at].run].first;
+                     file < endOf(runs[at]); ++file)
+                    sorted_.push_back({runs[at].part, file});
+            std::stable_sort(sorted_.begin() + start, sorted_.end(),
+                [&](const FileAt& a, const FileAt& b) { return nameOf(a) < nameOf(b); });
+            spans_.push_back({number, runs[first].part, runs[first].run, start});
+            number += static_cast<std::uint32_t>(sorted_.size() - start);
         }
-        // A folder one thread told in order needs no look at its names; one told by several may.
-        const auto byName = [&](std::uint32_t a, std::uint32_t b) { return nameOf(a) < nameOf(b); };
-        const auto run = order.begin() + static_cast<std::ptrdiff_t>(begin);
-        if (!(end == first + 1 && all_.folderInOrder[folders[first]])
-            && !std::is_sorted(run, order.end(), byName))
-            std::sort(run, order.end(), byName);
         first = end;
     }
-    return order;
 }
 
-bool MeasuredFiles::beforeInPath(std::uint32_t a, std::uint32_t b) const noexcept
+std::size_t MeasuredFiles::spanOf(std::uint32_t file) const noexcept
 {
-    const std::string& folderA = all_.folders[all_.files[a].folder];
-    const std::string& folderB = all_.folders[all_.files[b].folder];
-    return folderA != folderB ? folderA < folderB : nameOf(a) < nameOf(b);
+    return static_cast<std::size_t>(
+        std::upper_bound(spans_.begin(), spans_.end(), file,
+            [](std::uint32_t number, const Span& span) { return number < span.first; })
+        - spans_.begin() - 1);
 }
 
-std::string_view MeasuredFiles::nameOf(std::uint32_t file) const noexcept
+MeasuredFiles::FileAt MeasuredFiles::locate(std::size_t span, std::uint32_t file) const noexcept
 {
-    // Names lie end to end across the runs of each part, and the parts end to end once gathered.
-    const std::uint64_t start = file == 0 ? 0 : all_.files[file - 1].nameEnd;
-    return std::string_view(all_.names).substr(start, all_.files[file].nameEnd - start);
+    const Span& in = spans_[span];
+    if (in.sorted != noneSorted)
+        return sorted_[in.sorted + (file - in.first)];
+    return {in.part, parts_[in.part]->runs[in.run].first + (file - in.first)};
+}
+
+const std::string& MeasuredFiles::folderOf(std::size_t span) const noexcept
+{
+    return parts_[spans_[span].part]->runs[spans_[span].run].folder;
+}
+
+ByteCount MeasuredFiles::sizeOf(std::uint32_t file) const noexcept
+{
+    const FileAt at = locate(spanOf(file), file);
+    return parts_[at.part]->sizes[at.file];
+}
+
+std::string_view MeasuredFiles::nameIn(const Part& part, std::uint64_t file) noexcept
+{
+    const std::uint64_t start = file == 0 ? 0 : part.nameEnds[file - 1];
+    return std::string_view(part.names).substr(start, part.nameEnds[file] - start);
+}
+
+std::string_view MeasuredFiles::nameOf(const FileAt& at) const noexcept
+{
+    return nameIn(*parts_[at.part], at.file);
 }
 
 std::string MeasuredFiles::fullPath(std::uint32_t file) const
 {
-    const std::string& folder = all_.folders[all_.files[file].folder];
-    return folder.empty() ? std::string(nameOf(file)) : joinPath(folder, nameOf(file));
+    Paths paths(*this);
+    return std::string(paths.of(file));
 }
 
-void MeasuredFiles::appendPath(std::string& text, std::uint32_t file) const
+std::string_view MeasuredFiles::Paths::of(std::uint32_t file)
 {
-    const std::string& folder = all_.folders[all_.files[file].folder];
-    text.append(folder);
-    if (!folder.empty() && !folder.ends_with('/'))
-        text += '/';
-    text.append(nameOf(file));
+    const std::vector<Span>& spans = files_.spans_;
+    const auto before = [](std::uint32_t number, const Span& span) { return number < span.first; };
+    if (span_ == none || file < spans[span_].first
+        || (span_ + 1 < spans.size() && file >= spans[span_ + 1].first)) {
+        // Mostly a few spans after the last file's: a look ahead by leaps, then by halves.
+        std::size_t from = 0;
+        std::size_t past = spans.size();
+        if (span_ != none && file >= spans[span_].first) {
+            from = span_ + 1;
+            past = from + 1;
+            for (std::size_t leap = 2; past < spans.size() && file >= spans[past].first; leap *= 2)
+                past = std::min(spans.size(), past + leap);
+        }
+        span_ = static_cast<std::size_t>(
+            std::upper_bound(spans.begin() + static_cast<std::ptrdiff_t>(from),
+                spans.begin() + static_cast<std::ptrdiff_t>(past), file, before)
+            - spans.begin() - 1);
+        const std::string& folder = files_.folderOf(span_);
+        path_ = folder.empty() ? std::string() : joinPath(folder, {});
+        folderLength_ = path_.size();
+        const Span& in = spans[span_];
+        part_
+            = in.sorted == noneSorted && files_.allNamed_ ? files_.parts_[in.part].get() : nullptr;
+        if (part_)
+            fileOffset_ = static_cast<std::int64_t>(part_->runs[in.run].first) - in.first;
+    }
+    if (part_) {
+        path_.resize(folderLength_);
+        path_.append(nameIn(*part_, static_cast<std::uint64_t>(file + fileOffset_)));
+        return path_;
+    }
+    const FileAt at = files_.locate(span_, file);
+    if (!files_.allNamed_) {
+        const auto& named = files_.parts_[at.part]->longFiles;
+        const auto longFile = std::lower_bound(named.begin(), named.end(), at.file,
+            [](const auto& one, std::uint64_t of) { return one.first < of; });
+        return longFile != named.end() && longFile->first == at.file ? longFile->second
+                                                                     : std::string_view();
+    }
+    path_.resize(folderLength_);
+    path_.append(files_.nameOf(at));
+    return path_;
+}
+
+std::vector<ByteCount> MeasuredFiles::takenByPath(const Medium& medium, std::size_t paths) const
+{
+    std::vector<std::vector<ByteCount>> partTaken(parts_.size());
+    parallelFor(parts_.size(), [&](std::size_t p) {
+        const Part& part = *parts_[p];
+        std::vector<ByteCount> taken(paths, 0);
+        for (std::size_t r = 0; r < part.runs.size(); ++r) {
+            const std::uint64_t end
+                = r + 1 < part.runs.size() ? part.runs[r + 1].first : part.sizes.size();
+            ByteCount sum = 0;
+            for (auto size = part.sizes.begin() + static_cast<std::ptrdiff_t>(part.runs[r].first);
+                 size != part.sizes.begin() + static_cast<std::ptrdiff_t>(end); ++size)
+                addTo(sum, takenOn(medium, *size));
+            addTo(taken[part.runs[r].path], sum);
+        }
+        partTaken[p] = std::move(taken);
+    });
+    std::vector<ByteCount> taken(paths, 0);
+    for (const std::vector<ByteCount>& part : partTaken)
+        for (std::size_t path = 0; path < paths; ++path)
+            addTo(taken[path], part[path]);
+    return taken;
+}
+
+// Every file in the order of its number: visits (part, file of it, number).
+template <class Visit>
+void MeasuredFiles::visitInOrder(std::uint32_t from, std::uint32_t to, const Visit& visit) const
+{
+    for (std::size_t span = from < to ? spanOf(from) : spans_.size(); span < spans_.size();
+         ++span) {
+        const Span& in = spans_[span];
+        if (in.first >= to)
+            break;
+        const std::uint32_t end
+            = std::min(to, span + 1 == spans_.size() ? count_ : spans_[span + 1].first);
+        std::uint32_t number = std::max(from, in.first);
+        if (in.sorted != noneSorted) {
+            for (; number < end; ++number) {
+                const FileAt& at = sorted_[in.sorted + (number - in.first)];
+                visit(at.part, at.file, number);
+            }
+        } else {
+            for (std::uint64_t file = parts_[in.part]->runs[in.run].first + (number - in.first);
+                 number < end; ++number, ++file)
+                visit(in.part, file, number);
+        }
+    }
+}
+
+Plan MeasuredFiles::plan(const Medium& medium, bool listed) const
+{
+    const ByteCount room = medium.room();
+    Plan plan;
+    // What fits on one medium goes there in any order: no sorting for the answer "it fits".
+    // Each thread adds up in a local: totals side by side in one line of the cache would make
+    // the threads wait on each other at every file.
+    std::vector<ByteCount> partTotal(parts_.size(), 0);
+    std::vector<char> partOverflows(parts_.size(), false);
+    parallelFor(parts_.size(), [&](std::size_t p) {
+        ByteCount total = 0;
+        for (const ByteCount size : parts_[p]->sizes)
+            if (__builtin_add_overflow(total, takenOn(medium, size), &total)) {
+                partOverflows[p] = true;
+                return;
+            }
+        partTotal[p] = total;
+    });
+    bool one = std::find(partOverflows.begin(), partOverflows.end(), true) == partOverflows.end();
+    for (const ByteCount total : partTotal)
+        one = one && !__builtin_add_overflow(plan.total, total, &plan.total) && plan.total <= room;
+    if (one) {
+        plan.lowerBound = plan.total == 0 ? 0 : 1;
+        if (count_ == 0)
+            return plan;
+        plan.media.push_back({plan.total, count_});
+        if (listed)
+            plan.mediumOf.assign(count_, 0);
+        return plan;
+    }
+
+    // Each part's sizes counted by size, and the counts merged pair by pair.
+    std::vector<std::vector<SizeGroup>> groups(parts_.size());
+    parallelFor(parts_.size(), [&](std::size_t p) {
+        SizeTable counts;
+        for (const ByteCount size : parts_[p]->sizes)
+            ++counts[takenOn(medium, size)];
+        groups[p] = counts.groups();
+    });
+    while (groups.size() > 1) {
+        std::vector<std::vector<SizeGroup>> merged((groups.size() + 1) / 2);
+        parallelFor(merged.size(), [&](std::size_t m) {
+            merged[m] = 2 * m + 1 < groups.size() ? mergedGroups(groups[2 * m], groups[2 * m + 1])
+                                                  : std::move(groups[2 * m]);
+        });
+        groups = std::move(merged);
+    }
+    const std::vector<SizeGroup> all
+        = groups.empty() ? std::vector<SizeGroup>{} : std::move(groups[0]);
+    groups = {};
+    const Packing packing = packFirstFitDecreasing(all, room);
+    plan.total = packing.total;
+    plan.lowerBound = packing.lowerBound;
+    for (std::size_t m = 0; m < packing.used.size(); ++m)
+        plan.media.push_back({packing.used[m], packing.items[m]});
+
+    const auto largestFirst = [&](std::vector<std::uint32_t>& files) {
+        std::stable_sort(files.begin(), files.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return takenOn(medium, sizeOf(a)) > takenOn(medium, sizeOf(b));
+        });
+    };
+    if (!listed) {
+        // Only long files have names; the few too large are put in path order first.
+        std::vector<std::pair<std::string, std::uint32_t>> tooLarge;
+        for (std::size_t p = 0; p < parts_.size(); ++p)
+            for (const auto& [file, path] : parts_[p]->longFiles)
+                if (takenOn(medium, parts_[p]->sizes[file]) > room)
+                    tooLarge.emplace_back(path, partStart_[p] + static_cast<std::uint32_t>(file));
+        std::sort(tooLarge.begin(), tooLarge.end());
+        for (const auto& [path, file] : tooLarge)
+            plan.tooLarge.push_back(file);
+        largestFirst(plan.tooLarge);
+        return plan;
+    }
+
+    // Each file's group, found side by side; then the files in path order take their media.
+    const SizeTable groupOf = groupsBySize(all);
+    std::vector<std::vector<std::uint32_t>> groupOfFile(parts_.size());
+    parallelFor(parts_.size(), [&](std::size_t p) {
+        std::vector<std::uint32_t> groups;
+        groups.reserve(parts_[p]->sizes.size());
+        for (const ByteCount size : parts_[p]->sizes)
+            groups.push_back(static_cast<std::uint32_t>(groupOf.at(takenOn(medium, size))));
+        groupOfFile[p] = std::move(groups);
+    });
+    // A group's items go out in path order: each stretch of numbers starts where the ones before
+    // it left each group, so that the stretches take their media side by side. A stretch counts
+    // every group, so many sizes make for few stretches.
+    const std::size_t stretches = std::clamp<std::size_t>(
+        (std::size_t{1} << 20) / std::max<std::size_t>(all.size(), 1), 1, 64);
+    const std::uint32_t perStretch = count_ / stretches + 1;
+    const auto stretchOf = [&](std::size_t s, const auto& visit) {
+        const auto from
+            = static_cast<std::uint32_t>(std::min<std::uint64_t>(count_, s * perStretch));
+        visitInOrder(from,
+            static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(count_, from + std::uint64_t{perStretch})),
+            visit);
+    };
+    std::vector<std::vector<std::uint64_t>> skipped(stretches);
+    parallelFor(stretches, [&](std::size_t s) {
+        std::vector<std::uint64_t> counts(all.size(), 0);
+        stretchOf(s, [&](std::uint32_t part, std::uint64_t at, std::uint32_t) {
+            ++counts[groupOfFile[part][at]];
+        });
+        skipped[s] = std::move(counts);
+    });
+    for (std::size_t group = 0; group < all.size(); ++group) {
+        std::uint64_t before = 0;
+        for (std::vector<std::uint64_t>& counts : skipped)
+            before += std::exchange(counts[group], before);
+    }
+    plan.mediumOf.resize(count_);
+    std::vector<std::vector<std::uint32_t>> tooLarge(stretches);
+    parallelFor(stretches, [&](std::size_t s) {
+        MediumOfItems mediumOf(packing, skipped[s]);
+        std::vector<std::uint32_t> large;
+        stretchOf(s, [&](std::uint32_t part, std::uint64_t at, std::uint32_t file) {
+            const std::uint32_t group = groupOfFile[part][at];
+            if (all[group].taken > room)
+                large.push_back(file);
+            plan.mediumOf[file] = all[group].taken > room ? Plan::offMedia : mediumOf.next(group);
+        });
+        tooLarge[s] = std::move(large);
+    });
+    for (const std::vector<std::uint32_t>& large : tooLarge)
+        plan.tooLarge.insert(plan.tooLarge.end(), large.begin(), large.end());
+    largestFirst(plan.tooLarge);
+    return plan;
 }
 
 } // namespace tarvix

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "core/conversion.h"
+#include "core/plan.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -16,10 +18,14 @@
 namespace tarvix {
 
 struct CountedFile;
+struct Medium;
 
 /// The files a measure counted, each with its size and the given PATH it was found under, kept
-/// compactly for a plan: 24 bytes a file beside its name, and each folder's path once.
+/// compactly for a plan: 16 bytes a file beside its name, 8 when only sizes count, and each
+/// folder's path once.
 class MeasuredFiles {
+    struct Part;
+
 public:
     /// Keeps only the names of files longer than length, when no other is ever named: a count
     /// of media needs sizes alone. Call before the first file is added.
@@ -40,45 +46,96 @@ public:
     /// std::length_error past 2^32 files.
     void gather();
 
-    std::uint32_t size() const noexcept { return static_cast<std::uint32_t>(all_.files.size()); }
-    ByteCount sizeOf(std::uint32_t file) const noexcept { return all_.files[file].size; }
-    std::uint32_t pathOf(std::uint32_t file) const noexcept { return all_.files[file].path; }
+    /// Files are numbered from 0 in path order, by folder and then by name, when every name is
+    /// kept: the same numbers for the same tree however its walk went.
+    std::uint32_t size() const noexcept { return count_; }
+    ByteCount sizeOf(std::uint32_t file) const noexcept;
 
-    /// The file's path: its folder's joined with its name.
+    /// The file's path: its folder's joined with its name; a file whose name was not kept has none.
     std::string fullPath(std::uint32_t file) const;
 
-    /// Appends the file's path to text.
-    void appendPath(std::string& text, std::uint32_t file) const;
+    /// Reads the paths of many files, fastest in increasing order: one by one, each file's
+    /// lookup starts where the last one's ended.
+    class Paths {
+    public:
+        explicit Paths(const MeasuredFiles& files)
+            : files_(files)
+        {
+        }
+        /// Valid until the next call.
+        std::string_view of(std::uint32_t file);
 
-    /// Whether file a comes before file b in path order, as inPathOrder puts them.
-    bool beforeInPath(std::uint32_t a, std::uint32_t b) const noexcept;
+    private:
+        static constexpr std::size_t none = SIZE_MAX;
+        const MeasuredFiles& files_;
+        std::size_t span_ = none;
+        std::int64_t fileOffset_ = 0; // from a number in span_ to its file in its part
+        const Part* part_ = nullptr; // span_'s, when one run tells it
+        std::size_t folderLength_ = 0; // of path_, whose folder is span_'s
+        std::string path_;
+    };
 
-    /// Every file, by its folder's path, then by its name: the same order for the same tree
-    /// however its walk went. Call once every file is in.
-    std::vector<std::uint32_t> inPathOrder() const;
+    /// What the files of each given PATH take on medium together, PATH by PATH. Throws the
+    /// overflow Failure when one reaches 2^64.
+    std::vector<ByteCount> takenByPath(const Medium& medium, std::size_t paths) const;
+
+    /// First-fit decreasing of the files onto medium, the files larger than its room set aside,
+    /// largest first and equal ones by path. Listed, each medium lists its files in path order,
+    /// by folder and then by name, and equal sizes go by it, so that the same tree gives the same
+    /// plan however its walk went; else the media only count theirs. Throws the overflow Failure
+    /// when the total reaches 2^64.
+    Plan plan(const Medium& medium, bool listed) const;
 
 private:
-    struct File {
-        ByteCount size;
-        std::uint64_t nameEnd; // in its part's names; the name starts where the one before ends
-        std::uint32_t folder;
+    // A folder's files, told together; a large folder comes in several calls, and a folder
+    // listed twice may come from several threads.
+    struct Run {
+        std::string folder;
         std::uint32_t path; // the given PATH, in order
+        std::uint64_t first; // file of its part
+        bool inNameOrder; // whether its calls came one after the other by name
     };
-    std::string_view nameOf(std::uint32_t file) const noexcept;
-
-    // What one thread added, or all of it once gathered.
-    struct Part {
-        std::vector<File> files;
-        std::string names;
-        std::vector<std::string> folders; // each with a run of files; a path may come again
-        std::vector<std::uint64_t> folderStart; // the first file of each
-        std::vector<bool> folderInOrder; // whether its run came in name order
+    // What one thread added; a line of the cache of its own, as each thread writes to its part
+    // at every file.
+    struct alignas(64) Part {
+        std::deque<ByteCount> sizes; // never copied as it grows
+        std::vector<Run> runs;
+        // With every file named:
+        std::string names; // end to end
+        std::deque<std::uint64_t> nameEnds;
+        // Else only the long ones, with their paths, by file.
+        std::vector<std::pair<std::uint64_t, std::string>> longFiles;
+    };
+    // Numbered files one after another: a run, or the files of a folder that several runs
+    // told, or one out of name order, put in name order.
+    struct Span {
+        std::uint32_t first; // number
+        std::uint32_t part;
+        std::uint32_t run;
+        std::uint32_t sorted = noneSorted; // where its files start in sorted_, when not its run's
+    };
+    static constexpr std::uint32_t noneSorted = UINT32_MAX;
+    struct FileAt {
+        std::uint32_t part;
+        std::uint64_t file; // of its part
     };
     Part& partOfThisThread();
+    void numberInPathOrder();
+    std::size_t spanOf(std::uint32_t file) const noexcept;
+    FileAt locate(std::size_t span, std::uint32_t file) const noexcept;
+    const std::string& folderOf(std::size_t span) const noexcept;
+    static std::string_view nameIn(const Part& part, std::uint64_t file) noexcept;
+    std::string_view nameOf(const FileAt& at) const noexcept;
+    template <class Visit>
+    void visitInOrder(std::uint32_t from, std::uint32_t to, const Visit& visit) const;
 
     std::mutex partsMutex_;
-    std::unordered_map<std::thread::id, std::unique_ptr<Part>> parts_;
-    Part all_;
+    std::unordered_map<std::thread::id, std::unique_ptr<Part>> partOfThread_;
+    std::vector<std::unique_ptr<Part>> parts_;
+    std::vector<std::uint32_t> partStart_; // the first file of each part, once gathered
+    std::vector<Span> spans_; // in the order of the numbers
+    std::vector<FileAt> sorted_;
+    std::uint32_t count_ = 0;
     std::uint32_t path_ = 0;
     bool started_ = false;
     bool allNamed_ = true;

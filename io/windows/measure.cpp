@@ -204,7 +204,8 @@ private:
     {
         if (named_.empty())
             return;
-        std::sort(named_.begin(), named_.end());
+        if (options_.countedInNameOrder)
+            std::sort(named_.begin(), named_.end());
         std::vector<CountedFile> told;
         told.reserve(named_.size());
         for (const auto& [name, size] : named_)

@@ -18,32 +18,38 @@ struct Item {
     ByteCount taken;
 };
 
-// Item numbers 0 to count - 1, in their own order: paths that sort as the numbers do.
-std::vector<std::uint32_t> inOrder(std::uint32_t count)
+// Each medium's items, in their order.
+std::vector<std::vector<std::uint32_t>> listsOf(const Plan& plan)
 {
-    std::vector<std::uint32_t> order(count);
-    for (std::uint32_t i = 0; i < count; ++i)
-        order[i] = i;
-    return order;
+    std::vector<std::vector<std::uint32_t>> lists(plan.media.size());
+    for (std::uint32_t item = 0; item < plan.mediumOf.size(); ++item)
+        if (plan.mediumOf[item] != Plan::offMedia)
+            lists.at(plan.mediumOf[item]).push_back(item);
+    return lists;
 }
 
 // Each medium's items by path, as the planner lists them.
-std::vector<std::vector<std::string>> mediaOf(const std::vector<Item>& items, ByteCount room)
+std::vector<std::vector<std::string>> mediaOf(std::vector<Item> items, ByteCount room)
 {
-    std::vector<std::uint32_t> byPath = inOrder(static_cast<std::uint32_t>(items.size()));
-    std::sort(byPath.begin(), byPath.end(),
-        [&](std::uint32_t a, std::uint32_t b) { return items[a].path < items[b].path; });
-    const Plan plan = planMedia(byPath, room, [&](std::uint32_t i) { return items[i].taken; });
+    std::sort(
+        items.begin(), items.end(), [](const Item& a, const Item& b) { return a.path < b.path; });
+    std::vector<ByteCount> taken;
+    for (const Item& item : items)
+        taken.push_back(item.taken);
+    const Plan plan = planMedia(taken, room);
+    EXPECT_EQ(plan.mediumOf.size(), items.size());
+    const std::vector<std::vector<std::uint32_t>> lists = listsOf(plan);
     std::vector<std::vector<std::string>> media;
-    for (const Plan::Medium& medium : plan.media) {
+    for (std::size_t m = 0; m < lists.size(); ++m) {
         media.emplace_back();
         ByteCount used = 0;
-        for (const std::uint32_t item : medium.items) {
+        for (const std::uint32_t item : lists[m]) {
             media.back().push_back(items[item].path);
             used += items[item].taken;
         }
-        EXPECT_EQ(medium.used, used);
-        EXPECT_LE(medium.used, room);
+        EXPECT_EQ(plan.media[m].used, used);
+        EXPECT_EQ(plan.media[m].count, lists[m].size());
+        EXPECT_LE(plan.media[m].used, room);
     }
     return media;
 }
@@ -70,6 +76,12 @@ TEST(PlanMedia, FirstFitDecreasingWithTiesByPath)
         // Equal sizes go by path: "a" and "b" share the first medium, whatever the given order.
         {"ties by path", {{"d", 5}, {"b", 5}, {"c", 5}, {"a", 5}}, 10, {{"a", "b"}, {"c", "d"}}},
         {"empty items fill nothing", {{"z", 0}, {"a", 10}}, 10, {{"a", "z"}}},
+        {"only empty items need one medium", {{"b", 0}, {"a", 0}}, 10, {{"a", "b"}}},
+        // Equal items skip a medium without room for them and fill the first that has it: 9 and
+        // 6 leave 1 and 4, so two of the 2s join the 6 and the rest open a third.
+        {"equal items fill the first with room",
+            {{"a", 6}, {"b", 9}, {"c", 2}, {"d", 2}, {"e", 2}, {"f", 2}, {"g", 2}}, 10,
+            {{"b"}, {"a", "c", "d"}, {"e", "f", "g"}}},
     };
     for (const auto& r : rows)
         EXPECT_EQ(mediaOf(r.items, r.room), r.media) << r.row;
@@ -78,13 +90,18 @@ TEST(PlanMedia, FirstFitDecreasingWithTiesByPath)
 TEST(PlanMedia, SetsAsideWhatIsLargerThanAMediumAndBoundsTheRest)
 {
     const std::vector<ByteCount> sizes{11, 4, 12, 10, 4, 4};
-    const Plan plan = planMedia(inOrder(6), 10, [&](std::uint32_t i) { return sizes[i]; });
+    const Plan plan = planMedia(sizes, 10);
     EXPECT_EQ(plan.tooLarge, (std::vector<std::uint32_t>{2, 0}));
     ASSERT_EQ(plan.media.size(), 3U); // 10 | 4 4 | 4
     EXPECT_EQ(plan.total, 22U);
     EXPECT_EQ(plan.lowerBound, 3U); // ceil(22 / 10)
-    const Plan exact = planMedia(inOrder(2), 10, [](std::uint32_t) { return ByteCount{10}; });
-    EXPECT_EQ(exact.lowerBound, 2U);
+    const std::vector<ByteCount> full{10, 10};
+    EXPECT_EQ(planMedia(full, 10).lowerBound, 2U);
+    const std::vector<ByteCount> equalTooLarge{12, 11, 12};
+    const Plan none = planMedia(equalTooLarge, 10);
+    EXPECT_EQ(none.tooLarge, (std::vector<std::uint32_t>{0, 2, 1}));
+    EXPECT_EQ(none.mediumOf, std::vector<std::uint32_t>(3, Plan::offMedia));
+    EXPECT_TRUE(none.media.empty());
 }
 
 // Many media: the tree that finds the first with room must grow and still choose the first one.
@@ -95,54 +112,134 @@ TEST(PlanMedia, ManyMediaStayFirstFit)
         sizes.push_back(600); // one a medium of 1000, 400 left on each
     for (int i = 0; i < 1000; ++i)
         sizes.push_back(400); // each fills one of them, in order
-    const Plan plan = planMedia(inOrder(static_cast<std::uint32_t>(sizes.size())), 1000,
-        [&](std::uint32_t i) { return sizes[i]; });
+    const Plan plan = planMedia(sizes, 1000);
     ASSERT_EQ(plan.media.size(), 1000U);
+    const std::vector<std::vector<std::uint32_t>> lists = listsOf(plan);
     for (std::size_t m = 0; m < plan.media.size(); ++m) {
         EXPECT_EQ(plan.media[m].used, 1000U) << m;
-        ASSERT_EQ(plan.media[m].items.size(), 2U) << m;
-        EXPECT_EQ(plan.media[m].items[0], m) << m;
-        EXPECT_EQ(plan.media[m].items[1], 1000 + m) << m;
+        ASSERT_EQ(lists[m].size(), 2U) << m;
+        EXPECT_EQ(lists[m][0], m) << m;
+        EXPECT_EQ(lists[m][1], 1000 + m) << m;
     }
     EXPECT_EQ(plan.lowerBound, 1000U);
 }
 
-// The radix sort against a plain stable sort: sizes that differ in any of their bytes, or in
-// none, with many equal ones whose order must stay.
-TEST(PlanMedia, LargestFirstKeepsTheOrderOfEqualSizes)
+// First-fit decreasing as the books give it, one item at a time: what the packing of equal
+// items by runs must equal, medium by medium.
+std::vector<std::vector<std::uint32_t>> firstFitOneByOne(
+    const std::vector<ByteCount>& taken, ByteCount room)
 {
-    struct Key {
-        ByteCount taken;
-        std::uint32_t at;
-    };
-    std::vector<Key> keys;
+    std::vector<std::uint32_t> order(taken.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+        [&](std::uint32_t a, std::uint32_t b) { return taken[a] > taken[b]; });
+    std::vector<ByteCount> left;
+    std::vector<std::vector<std::uint32_t>> media;
+    for (const std::uint32_t item : order) {
+        if (taken[item] > room)
+            continue;
+        std::size_t m = 0;
+        while (m < left.size() && left[m] < taken[item])
+            ++m;
+        if (m == left.size()) {
+            left.push_back(room);
+            media.emplace_back();
+        }
+        left[m] -= taken[item];
+        media[m].push_back(item);
+    }
+    for (auto& medium : media)
+        std::sort(medium.begin(), medium.end());
+    return media;
+}
+
+TEST(PlanMedia, RunsOfEqualItemsPlaceThemAsOneByOne)
+{
     std::uint64_t state = 19;
-    for (std::uint32_t at = 0; at < 5000; ++at) {
+    const auto random = [&](std::uint64_t below) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        const unsigned shift = (state >> 58) % 64;
-        keys.push_back({at % 3 == 0 ? 4096 : (state >> 20) >> shift, at});
+        return (state >> 33) % below;
+    };
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        const ByteCount room = 10 + random(90);
+        std::vector<ByteCount> taken(random(60));
+        for (ByteCount& bytes : taken) // few sizes, many equal, some empty, some too large
+            bytes = random(4) == 0 ? room / (1 + random(4)) : random(room + room / 8);
+        ASSERT_EQ(listsOf(planMedia(taken, room)), firstFitOneByOne(taken, room));
     }
-    keys.push_back({~ByteCount{0}, 5000});
-    std::vector<Key> expected = keys;
-    std::stable_sort(expected.begin(), expected.end(),
-        [](const Key& a, const Key& b) { return a.taken > b.taken; });
-    largestFirst(keys);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        ASSERT_EQ(keys[i].taken, expected[i].taken) << i;
-        ASSERT_EQ(keys[i].at, expected[i].at) << i;
+}
+
+TEST(PlanMedia, SizesAreCountedLargestFirstAndMergedSo)
+{
+    const auto counted = [](std::vector<ByteCount> sizes) {
+        SizeTable counts;
+        for (const ByteCount size : sizes)
+            ++counts[size];
+        return counts.groups();
+    };
+    using Groups = std::vector<std::pair<ByteCount, std::uint64_t>>;
+    const auto pairs = [](const std::vector<SizeGroup>& groups) {
+        Groups out;
+        for (const SizeGroup& group : groups)
+            out.emplace_back(group.taken, group.count);
+        return out;
+    };
+    const std::vector<SizeGroup> groupsA = counted({5, 0, 7, 5, 5, ~ByteCount{0}});
+    const std::vector<SizeGroup> groupsB = counted({7, 3, 0});
+    EXPECT_EQ(pairs(groupsA), (Groups{{~ByteCount{0}, 1}, {7, 1}, {5, 3}, {0, 1}}));
+    EXPECT_EQ(pairs(mergedGroups(groupsA, groupsB)),
+        (Groups{{~ByteCount{0}, 1}, {7, 2}, {5, 3}, {3, 1}, {0, 2}}));
+    EXPECT_EQ(pairs(mergedGroups(groupsB, {})), pairs(groupsB));
+    const std::vector<SizeGroup> merged = mergedGroups(groupsA, groupsB);
+    const SizeTable groupOf = groupsBySize(merged);
+    EXPECT_EQ(groupOf.at(3), 3U);
+    EXPECT_EQ(groupOf.at(~ByteCount{0}), 0U);
+    EXPECT_EQ(groupOf.at(0), 4U);
+    // Past the first table: every size of many is counted once with its count.
+    std::vector<ByteCount> many;
+    for (ByteCount size = 0; size < 3000; ++size)
+        for (ByteCount copy = 0; copy <= size % 3; ++copy)
+            many.push_back(size * 2048);
+    const std::vector<SizeGroup> groups = counted(many);
+    ASSERT_EQ(groups.size(), 3000U);
+    const SizeTable manyGroups = groupsBySize(groups);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        ASSERT_EQ(groups[g].taken, (2999 - g) * 2048) << g;
+        ASSERT_EQ(groups[g].count, (2999 - g) % 3 + 1) << g;
+        ASSERT_EQ(manyGroups.at(groups[g].taken), g) << g;
     }
-    std::vector<Key> same(3, Key{7, 0});
-    same[1].at = 1;
-    same[2].at = 2;
-    largestFirst(same);
-    EXPECT_EQ(same[2].at, 2U);
+}
+
+// Started after any number of a group's items, as a stretch of files is, the media go on as
+// they would have from the first item.
+TEST(PlanMedia, MediaOfItemsGoOnFromAnyItemOfAGroup)
+{
+    const std::vector<SizeGroup> groups{{12, 2}, {7, 5}, {4, 9}, {3, 4}, {0, 3}};
+    const Packing packing = packFirstFitDecreasing(groups, 10);
+    MediumOfItems fromFirst(packing);
+    std::vector<std::vector<std::uint32_t>> media(groups.size());
+    for (std::size_t group = 1; group < groups.size(); ++group) // 12 is larger than a medium
+        for (std::uint64_t item = 0; item < groups[group].count; ++item)
+            media[group].push_back(fromFirst.next(group));
+    EXPECT_EQ(media[2], (std::vector<std::uint32_t>{5, 5, 6, 6, 7, 7, 8, 8, 9}));
+    EXPECT_EQ(media[3], (std::vector<std::uint32_t>{0, 1, 2, 3}));
+    for (std::size_t group = 1; group < groups.size(); ++group)
+        for (std::uint64_t skip = 0; skip < groups[group].count; ++skip) {
+            std::vector<std::uint64_t> skipped(groups.size(), 1);
+            skipped[group] = skip;
+            MediumOfItems later(packing, skipped);
+            for (std::uint64_t item = skip; item < groups[group].count; ++item)
+                ASSERT_EQ(later.next(group), media[group][item]) << group << " from " << skip;
+        }
 }
 
 TEST(PlanMedia, ATotalOf2To64FailsUnwrapped)
 {
     const ByteCount half = ByteCount{1} << 63;
-    EXPECT_EQ(test::failureText(
-                  [&] { planMedia(inOrder(2), half, [&](std::uint32_t) { return half; }); }),
+    const std::vector<ByteCount> sizes{half, half};
+    EXPECT_EQ(test::failureText([&] { planMedia(sizes, half); }),
         "Error: overflow: the total is 2^64 bytes or more");
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "core/medium.h"
 #include "io/measure.h"
 #include "io/measuredfiles.h"
 #include "tests/support/linkedtree.h"
@@ -95,42 +96,86 @@ TEST_F(CountedTree, TellsEveryFileTheTotalCountsWithItsSize)
     }
 }
 
-TEST_F(CountedTree, AGivenFileIsItsPathAndEachFileKnowsItsGivenPath)
+TEST_F(CountedTree, AGivenFileIsItsPathAndEachPathTakesWhatItsFilesTake)
 {
     Told told;
     measureInto(told, {dir / "sub/b", dir / "sub", dir / "link"}, Measure::LinksOnce, 4);
-    std::map<std::string, std::uint32_t> given;
-    for (std::uint32_t i = 0; i < told.files.size(); ++i)
-        given[told.files.fullPath(i)] = told.files.pathOf(i);
-    EXPECT_EQ(given[dir / "sub/b"], 0U); // counted from the first PATH only
-    EXPECT_EQ(given[dir / "sub/c"], 1U);
-    EXPECT_EQ(given[dir / "sub/many7"], 1U);
-    EXPECT_EQ(given.count(dir / "link"), 0U); // the same file as sub/c, reached before
-    EXPECT_EQ(told.files.size(), 5002U); // b, c and the many
+    EXPECT_EQ(told.files.size(), 5002U); // b, c and the many; link is c, reached before
+    EXPECT_EQ(told.files.fullPath(0), dir / "sub/b"); // a given file has no folder of its own
+    EXPECT_EQ(told.files.sizeOf(0), 5000U);
+    const ByteCount many = 4999 * 5000 / 2;
+    EXPECT_EQ(told.files.takenByPath(sizeLimit(~ByteCount{0}), 3),
+        (std::vector<ByteCount>{5000, 3 + many, 0}));
+    // On a floppy each file takes whole sectors of 512: sub/c and many1 to many512 one each.
+    ByteCount sectors = 512;
+    for (ByteCount length = 1; length < 5000; ++length)
+        sectors += (length + 511) / 512 * 512;
+    EXPECT_EQ(told.files.takenByPath(*discOf(UID::Floppy), 3),
+        (std::vector<ByteCount>{5120, sectors, 0}));
 }
 
-// The order is that of the paths, not of the walk, so that a plan comes out the same each time.
-TEST_F(CountedTree, PathOrderIsTheSameWhateverTheWalk)
+// The numbers are in the order of the paths, not of the walk, so that a plan comes out the same
+// each time; paths read one after another or at random are the same.
+TEST_F(CountedTree, FilesAreNumberedInPathOrderWhateverTheWalk)
 {
     std::vector<std::string> orders[2];
     for (auto& order : orders) {
         Told told;
         measureInto(told, {dir.path()}, Measure::Lengths, 8);
-        const std::vector<std::uint32_t> files = told.files.inPathOrder();
-        ASSERT_EQ(files.size(), told.files.size());
-        for (const std::uint32_t file : files) {
-            order.push_back(told.files.fullPath(file));
-            std::string appended = "x";
-            told.files.appendPath(appended, file);
-            EXPECT_EQ(appended, "x" + order.back());
-        }
+        MeasuredFiles::Paths paths(told.files);
+        for (std::uint32_t file = 0; file < told.files.size(); ++file)
+            order.emplace_back(paths.of(file));
+        for (std::uint32_t file = 0; file < told.files.size(); file += 617)
+            EXPECT_EQ(told.files.fullPath(file), order[file]);
+        EXPECT_EQ(paths.of(3), order[3]);
+        EXPECT_EQ(paths.of(5003), order[5003]);
+        EXPECT_EQ(paths.of(2), order[2]);
     }
     EXPECT_EQ(orders[0], orders[1]);
+    ASSERT_EQ(orders[0].size(), 5004U);
     EXPECT_EQ(orders[0][0], dir / "a");
     EXPECT_EQ(orders[0][1], dir / "link");
     EXPECT_EQ(orders[0][2], dir / "sub/b");
     EXPECT_EQ(orders[0][3], dir / "sub/c");
     EXPECT_TRUE(std::is_sorted(orders[0].begin() + 3, orders[0].end())) << "sub's names in order";
+}
+
+// Counting media keeps the names of the long files alone, and plans as listing them does.
+TEST_F(CountedTree, ACountOfMediaNamesOnlyWhatIsTooLarge)
+{
+    const Medium limit = sizeLimit(4000);
+    Told listed;
+    measureInto(listed, {dir.path()}, Measure::Lengths, 8);
+    Told counted;
+    counted.files.keepNamesOnlyAbove(limit.room());
+    measureInto(counted, {dir.path()}, Measure::Lengths, 8);
+    const Plan byList = listed.files.plan(limit, true);
+    const Plan byCount = counted.files.plan(limit, false);
+    for (const Plan* plan : {&byList, &byCount}) {
+        ASSERT_EQ(plan->tooLarge.size(), 1000U); // b and many4001 to many4999
+        EXPECT_EQ(plan->lowerBound, byList.lowerBound);
+    }
+    ASSERT_EQ(byCount.media.size(), byList.media.size());
+    ASSERT_EQ(byList.mediumOf.size(), listed.files.size());
+    EXPECT_TRUE(byCount.mediumOf.empty());
+    std::vector<std::uint64_t> listedOn(byList.media.size(), 0);
+    for (const std::uint32_t medium : byList.mediumOf)
+        if (medium != Plan::offMedia)
+            ++listedOn.at(medium);
+    for (std::size_t m = 0; m < byList.media.size(); ++m) {
+        EXPECT_EQ(byCount.media[m].used, byList.media[m].used) << m;
+        EXPECT_EQ(byCount.media[m].count, byList.media[m].count) << m;
+        EXPECT_EQ(listedOn[m], byList.media[m].count) << m;
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        const char* expected[] = {"sub/b", "sub/many4999", "sub/many4998"};
+        EXPECT_EQ(counted.files.fullPath(byCount.tooLarge[i]), dir / expected[i]) << i;
+        EXPECT_EQ(listed.files.fullPath(byList.tooLarge[i]), dir / expected[i]) << i;
+    }
+    std::size_t named = 0;
+    for (std::uint32_t file = 0; file < counted.files.size(); ++file)
+        named += !counted.files.fullPath(file).empty();
+    EXPECT_EQ(named, 1000U);
 }
 
 } // namespace
