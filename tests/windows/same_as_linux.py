@@ -67,7 +67,8 @@ def run(command, data, folder=None):
 
 def differences(args, lines, folder=None):
     """Where the two programs differ on args with lines on standard input, run in folder; there,
-    the paths they name are compared with Windows' separator, in JSON too, read as "/"."""
+    the paths they name are compared with Windows' separator, in JSON too, read as "/", and
+    must have no other."""
     data = "".join(line + "\n" for line in lines).encode()
     linux = run([LINUX, *args], data, folder)
     windows = run([*WINDOWS, *args], data, folder)
@@ -76,6 +77,9 @@ def differences(args, lines, folder=None):
         ours = getattr(linux, stream)
         theirs = getattr(windows, stream).replace(b"\r\n", b"\n")
         if folder:
+            # A path the walk made joins with "\\" alone: a "/" after one is Linux's, a fault.
+            if mixed := re.search(rb'\\[^\s"]*/', theirs):
+                found.append(f"{args} {stream}: a path joined with / on Windows: {mixed[0]!r}")
             theirs = theirs.replace(b"\\\\", b"/").replace(b"\\", b"/")
         if ours != theirs:
             ours_lines, theirs_lines = ours.splitlines(), theirs.splitlines()
