@@ -8,6 +8,7 @@
 #include "walkqueue.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -57,19 +58,32 @@ ByteCount sizeOf(const struct stat& status, Measure measure)
 // one padded with zeros still comes before every longer one it begins.
 std::uint64_t leadingBytes(std::string_view name) noexcept
 {
-    unsigned char bytes[8] = {};
-    std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), 8));
     std::uint64_t key = 0;
-    for (const unsigned char byte : bytes)
-        key = key << 8 | byte;
+    if (name.size() >= sizeof key) {
+        std::memcpy(&key, name.data(), sizeof key);
+        return std::endian::native == std::endian::little ? __builtin_bswap64(key) : key;
+    }
+    for (std::size_t at = 0; at < sizeof key; ++at)
+        key = key << 8 | (at < name.size() ? static_cast<unsigned char>(name[at]) : 0U);
     return key;
 }
 
-bool beforeByName(const CountedFile& a, const CountedFile& b) noexcept
+struct KeyedFile {
+    std::uint64_t lead; // leadingBytes of its name
+    CountedFile file;
+};
+
+// Sorts files by name, each name's leading bytes read once.
+void sortByName(std::vector<CountedFile>& files, std::vector<KeyedFile>& keyed)
 {
-    const std::uint64_t leadA = leadingBytes(a.name);
-    const std::uint64_t leadB = leadingBytes(b.name);
-    return leadA != leadB ? leadA < leadB : a.name < b.name;
+    keyed.clear();
+    for (const CountedFile& file : files)
+        keyed.push_back({leadingBytes(file.name), file});
+    std::sort(keyed.begin(), keyed.end(), [](const KeyedFile& a, const KeyedFile& b) {
+        return a.lead != b.lead ? a.lead < b.lead : a.file.name < b.file.name;
+    });
+    for (std::size_t at = 0; at < files.size(); ++at)
+        files[at] = keyed[at].file;
 }
 
 class Descriptor {
@@ -151,6 +165,7 @@ struct Named {
     std::string names;
     std::vector<std::pair<std::size_t, ByteCount>> files; // the end of each name, its size
     std::vector<CountedFile> told;
+    std::vector<KeyedFile> keyed; // told's, while they are sorted
 };
 
 struct Tally {
@@ -573,7 +588,7 @@ private:
             }
             // In name order, which the walking threads can bring about side by side.
             if (options_.countedInNameOrder)
-                std::sort(named->told.begin(), named->told.end(), beforeByName);
+                sortByName(named->told, named->keyed);
             options_.counted(pathOf(folder), named->told);
             named->names.clear();
             named->files.clear();

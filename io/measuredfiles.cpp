@@ -359,16 +359,12 @@ Plan MeasuredFiles::plan(const Medium& medium, bool listed) const
         return plan;
     }
 
-    // Each file's group, found side by side; then the files in path order take their media.
+    // Each file's group, looked up where it is wanted; then the files in path order take
+    // their media.
     const SizeTable groupOf = groupsBySize(all);
-    std::vector<std::vector<std::uint32_t>> groupOfFile(parts_.size());
-    parallelFor(parts_.size(), [&](std::size_t p) {
-        std::vector<std::uint32_t> groups;
-        groups.reserve(parts_[p]->sizes.size());
-        for (const ByteCount size : parts_[p]->sizes)
-            groups.push_back(static_cast<std::uint32_t>(groupOf.at(takenOn(medium, size))));
-        groupOfFile[p] = std::move(groups);
-    });
+    const auto groupOfFile = [&](std::uint32_t part, std::uint64_t at) {
+        return groupOf.at(takenOn(medium, parts_[part]->sizes[at]));
+    };
     // A group's items go out in path order: each stretch of numbers starts where the ones before
     // it left each group, so that the stretches take their media side by side. A stretch counts
     // every group, so many sizes make for few stretches.
@@ -387,7 +383,7 @@ Plan MeasuredFiles::plan(const Medium& medium, bool listed) const
     parallelFor(stretches, [&](std::size_t s) {
         std::vector<std::uint64_t> counts(all.size(), 0);
         stretchOf(s, [&](std::uint32_t part, std::uint64_t at, std::uint32_t) {
-            ++counts[groupOfFile[part][at]];
+            ++counts[groupOfFile(part, at)];
         });
         skipped[s] = std::move(counts);
     });
@@ -402,7 +398,7 @@ Plan MeasuredFiles::plan(const Medium& medium, bool listed) const
         MediumOfItems mediumOf(packing, skipped[s]);
         std::vector<std::uint32_t> large;
         stretchOf(s, [&](std::uint32_t part, std::uint64_t at, std::uint32_t file) {
-            const std::uint32_t group = groupOfFile[part][at];
+            const std::uint64_t group = groupOfFile(part, at);
             if (all[group].taken > room)
                 large.push_back(file);
             plan.mediumOf[file] = all[group].taken > room ? Plan::offMedia : mediumOf.next(group);
