@@ -21,6 +21,21 @@ void addTo(ByteCount& total, ByteCount bytes)
         throw Failure("Error: overflow: the total is 2^64 bytes or more");
 }
 
+// Lists merged pair by pair into one, the pairs of each round side by side.
+template <class T, class Merge>
+std::vector<T> mergedPairwise(std::vector<std::vector<T>> lists, const Merge& merge)
+{
+    while (lists.size() > 1) {
+        std::vector<std::vector<T>> merged((lists.size() + 1) / 2);
+        parallelFor(merged.size(), [&](std::size_t m) {
+            merged[m] = 2 * m + 1 < lists.size() ? merge(lists[2 * m], lists[2 * m + 1])
+                                                 : std::move(lists[2 * m]);
+        });
+        lists = std::move(merged);
+    }
+    return lists.empty() ? std::vector<T>{} : std::move(lists[0]);
+}
+
 } // namespace
 
 void MeasuredFiles::startPath()
@@ -101,21 +116,12 @@ void MeasuredFiles::numberInPathOrder()
         std::sort(runs.begin(), runs.end(), byFolder);
         sorted[p] = std::move(runs);
     });
-    while (sorted.size() > 1) {
-        std::vector<std::vector<RunAt>> merged((sorted.size() + 1) / 2);
-        parallelFor(merged.size(), [&](std::size_t m) {
-            if (2 * m + 1 == sorted.size()) {
-                merged[m] = std::move(sorted[2 * m]);
-                return;
-            }
-            std::vector<RunAt> both(sorted[2 * m].size() + sorted[2 * m + 1].size());
-            std::merge(sorted[2 * m].begin(), sorted[2 * m].end(), sorted[2 * m + 1].begin(),
-                sorted[2 * m + 1].end(), both.begin(), byFolder);
-            merged[m] = std::move(both);
+    const std::vector<RunAt> runs = mergedPairwise(
+        std::move(sorted), [&](const std::vector<RunAt>& a, const std::vector<RunAt>& b) {
+            std::vector<RunAt> both(a.size() + b.size());
+            std::merge(a.begin(), a.end(), b.begin(), b.end(), both.begin(), byFolder);
+            return both;
         });
-        sorted = std::move(merged);
-    }
-    const std::vector<RunAt> runs = sorted.empty() ? std::vector<RunAt>{} : std::move(sorted[0]);
     const auto endOf = [&](const RunAt& at) -> std::uint64_t {
         const Part& part = *parts_[at.part];
         return at.run + 1 < part.runs.size() ? part.runs[at.run + 1].first : part.sizes.size();
@@ -323,17 +329,10 @@ Plan MeasuredFiles::plan(const Medium& medium, bool listed) const
             ++counts[takenOn(medium, size)];
         groups[p] = counts.groups();
     });
-    while (groups.size() > 1) {
-        std::vector<std::vector<SizeGroup>> merged((groups.size() + 1) / 2);
-        parallelFor(merged.size(), [&](std::size_t m) {
-            merged[m] = 2 * m + 1 < groups.size() ? mergedGroups(groups[2 * m], groups[2 * m + 1])
-                                                  : std::move(groups[2 * m]);
+    const std::vector<SizeGroup> all = mergedPairwise(
+        std::move(groups), [](const std::vector<SizeGroup>& a, const std::vector<SizeGroup>& b) {
+            return mergedGroups(a, b);
         });
-        groups = std::move(merged);
-    }
-    const std::vector<SizeGroup> all
-        = groups.empty() ? std::vector<SizeGroup>{} : std::move(groups[0]);
-    groups = {};
     const Packing packing = packFirstFitDecreasing(all, room);
     plan.total = packing.total;
     plan.lowerBound = packing.lowerBound;
