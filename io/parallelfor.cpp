@@ -3,13 +3,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 namespace tarvix {
 namespace {
@@ -28,20 +27,16 @@ public:
     void run(std::size_t count, const std::function<void(std::size_t)>& work)
     {
         std::lock_guard turn(turnMutex_);
-        {
-            std::lock_guard lock(mutex_);
-            work_ = &work;
-            count_ = count;
-            next_.store(0, std::memory_order_relaxed);
-            failed_.store(false, std::memory_order_relaxed);
-            failure_ = nullptr;
-            busy_ = helpers_;
-            ++round_;
-        }
-        wake_.notify_all();
+        work_ = &work;
+        count_ = count;
+        next_.store(0, std::memory_order_relaxed);
+        failed_.store(false, std::memory_order_relaxed);
+        failure_ = nullptr;
+        busy_.store(helpers_, std::memory_order_relaxed);
+        round_.fetch_add(1, std::memory_order_release);
+        round_.notify_all();
         take();
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return busy_ == 0; });
+        awaitChange(busy_, [](unsigned busy) { return busy == 0; });
         if (failure_)
             std::rethrow_exception(failure_);
     }
@@ -60,19 +55,30 @@ private:
         }
     }
 
+    // Steps come a few microseconds apart, and waking a sleeping thread takes a hundred: each
+    // waiter yields its CPU for a while before it sleeps.
+    template <class T, class Done> static T awaitChange(std::atomic<T>& value, const Done& done)
+    {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point sleepAfter = Clock::now() + std::chrono::microseconds(500);
+        T now = value.load(std::memory_order_acquire);
+        for (unsigned tries = 1; !done(now); now = value.load(std::memory_order_acquire), ++tries) {
+            if (tries % 64 == 0 && Clock::now() > sleepAfter)
+                value.wait(now, std::memory_order_acquire);
+            else
+                std::this_thread::yield();
+        }
+        return now;
+    }
+
     void serve()
     {
-        std::uint64_t seen = 0;
+        std::uint32_t seen = 0;
         while (true) {
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return round_ != seen; });
-                seen = round_;
-            }
+            seen = awaitChange(round_, [&](std::uint32_t round) { return round != seen; });
             take();
-            std::lock_guard lock(mutex_);
-            if (--busy_ == 0)
-                done_.notify_one();
+            if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                busy_.notify_all();
         }
     }
 
@@ -83,7 +89,7 @@ private:
             try {
                 (*work_)(i);
             } catch (...) {
-                std::lock_guard lock(mutex_);
+                std::lock_guard lock(failureMutex_);
                 if (!failure_)
                     failure_ = std::current_exception();
                 failed_.store(true, std::memory_order_relaxed);
@@ -92,12 +98,10 @@ private:
     }
 
     std::mutex turnMutex_; // one run at a time
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    std::uint64_t round_ = 0;
+    std::mutex failureMutex_;
+    std::atomic<std::uint32_t> round_{0};
+    std::atomic<unsigned> busy_{0}; // helpers still in this round
     unsigned helpers_ = 0;
-    unsigned busy_ = 0; // helpers still in this round
     const std::function<void(std::size_t)>* work_ = nullptr;
     std::size_t count_ = 0;
     std::atomic<std::size_t> next_{0};
