@@ -4,84 +4,129 @@
 #include "io/parallelfor.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace tarvix {
+namespace {
+
+// The items in the order they are listed, medium after medium and each medium's in item
+// order, items off every medium left out; and where each medium starts in it, with the end.
+struct ListingOrder {
+    std::unique_ptr<std::uint32_t[]> items; // not set to 0 first: each is written side by side
+    std::vector<std::uint32_t> starts;
+};
+
+// A stable counting sort in stretches side by side; fewer stretches when the media are many,
+// so that the counts of every stretch on every medium stay within a few MB.
+ListingOrder listingOrder(const Plan& plan)
+{
+    const std::uint64_t items = plan.mediumOf.size();
+    const std::size_t media = plan.media.size();
+    const std::uint64_t stretches = std::clamp<std::uint64_t>(
+        std::min<std::uint64_t>(items >> 12, (1 << 20) / std::max<std::size_t>(media, 1)), 1, 256);
+    const std::uint64_t perStretch = items / stretches + 1;
+    const auto eachOnMedia = [&](std::size_t s, const auto& visit) {
+        const std::uint64_t last = std::min(items, (s + 1) * perStretch);
+        for (std::uint64_t item = s * perStretch; item < last; ++item)
+            if (plan.mediumOf[item] < media) // offMedia is past every medium
+                visit(static_cast<std::uint32_t>(item), plan.mediumOf[item]);
+    };
+    std::vector<std::vector<std::uint32_t>> next(stretches); // by stretch, then medium
+    parallelFor(stretches, [&](std::size_t s) {
+        std::vector<std::uint32_t> counts(media, 0);
+        eachOnMedia(s, [&](std::uint32_t, std::uint32_t on) { ++counts[on]; });
+        next[s] = std::move(counts);
+    });
+    ListingOrder order{nullptr, std::vector<std::uint32_t>(media + 1)};
+    std::uint32_t position = 0;
+    for (std::size_t m = 0; m < media; ++m) {
+        order.starts[m] = position;
+        for (std::vector<std::uint32_t>& counts : next)
+            position += std::exchange(counts[m], position);
+    }
+    order.starts[media] = position;
+    order.items.reset(new std::uint32_t[position]);
+    parallelFor(stretches, [&](std::size_t s) {
+        eachOnMedia(
+            s, [&](std::uint32_t item, std::uint32_t on) { order.items[next[s][on]++] = item; });
+    });
+    return order;
+}
+
+} // namespace
 
 void writeMedia(const std::function<void(std::string_view text)>& write, const Plan& plan,
     const ItemPaths& paths, const MediumListing& listing, std::uint64_t heldAtMost)
 {
-    constexpr std::uint64_t stretch = 1 << 12; // items a thread reads at a time
-    constexpr std::size_t small = 1 << 12;
-    const std::uint64_t items = plan.mediumOf.size();
+    heldAtMost = std::max<std::uint64_t>(heldAtMost, 1);
+    const ListingOrder order = listingOrder(plan);
     const std::size_t media = plan.media.size();
+    // Pieces small enough that each round has work for every thread; each of one medium.
+    const std::uint64_t pieceItems = std::clamp<std::uint64_t>(heldAtMost / 64, 1, 1 << 10);
+    constexpr std::size_t small = 1 << 12;
+    // A line of the cache each: a thread writing to one would otherwise wait on the next one's.
+    struct alignas(64) Piece {
+        std::size_t medium;
+        std::uint32_t from;
+        std::uint32_t to;
+        std::string text;
+    };
+    std::vector<Piece> held;
     std::string text;
     const auto flush = [&] {
         if (!text.empty())
             write(text);
         text.clear();
     };
-    // A line of the cache each: a thread writing to one would otherwise wait on the next one's.
-    struct alignas(64) Piece {
-        std::string text;
-    };
-    std::vector<std::vector<Piece>> held; // by stretch, then by medium of the look
-    for (std::size_t first = 0; first < media;) {
-        std::size_t end = first + 1;
-        for (std::uint64_t count = plan.media[first].count;
-             end < media && count + plan.media[end].count <= heldAtMost; ++end)
-            count += plan.media[end].count;
-        const std::size_t width = end - first;
-        // One medium may be larger than what is held: it is read in parts, each written whole.
-        const std::uint64_t part = width == 1 ? heldAtMost : std::max<std::uint64_t>(items, 1);
-        std::vector<bool> started(width, false);
-        std::uint64_t from = 0;
-        do {
-            const std::uint64_t to = std::min(items, from + part);
-            const std::size_t stretches = (to - from + stretch - 1) / stretch;
-            if (held.size() < stretches)
-                held.resize(stretches);
-            parallelFor(stretches, [&](std::size_t s) {
-                const auto pathOf = paths();
-                std::vector<Piece>& mine = held[s];
-                if (mine.size() < width)
-                    mine.resize(width);
-                const std::uint64_t last = std::min(to, from + (s + 1) * stretch);
-                for (std::uint64_t item = from + s * stretch; item < last; ++item) {
-                    const std::uint32_t on = plan.mediumOf[item]; // offMedia is past every medium
-                    if (on >= first && on < end)
-                        listing.item(
-                            mine[on - first].text, pathOf(static_cast<std::uint32_t>(item)));
-                }
-            });
-            for (std::size_t at = 0; at < width; ++at) {
-                if (from == 0)
-                    listing.head(text, first + at);
-                for (std::size_t s = 0; s < stretches; ++s) {
-                    std::string& piece = held[s][at].text;
-                    if (piece.empty())
-                        continue;
-                    const std::string_view items
-                        = std::string_view(piece).substr(started[at] ? 0 : listing.separatorLength);
-                    started[at] = true;
-                    // Small pieces go together, so that few writes are short; a large one is
-                    // written as it is, copied nowhere.
-                    if (items.size() < small) {
-                        text.append(items);
-                        if (text.size() >= small)
-                            flush();
-                    } else {
-                        flush();
-                        write(items);
-                    }
-                    piece.clear();
-                }
-                if (to == items)
-                    listing.tail(text);
+    std::size_t medium = 0;
+    std::uint32_t position = 0;
+    while (medium < media) {
+        // This round's pieces, up to heldAtMost items in all, and a medium with none.
+        std::size_t pieces = 0;
+        for (std::uint64_t items = 0; medium < media && (pieces == 0 || items < heldAtMost);) {
+            const std::uint32_t end = order.starts[medium + 1];
+            const std::uint32_t to = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(end, position + std::min(pieceItems, heldAtMost - items)));
+            if (held.size() == pieces)
+                held.emplace_back();
+            held[pieces].medium = medium;
+            held[pieces].from = position;
+            held[pieces].to = to;
+            ++pieces;
+            items += to - position;
+            position = to;
+            if (position == end)
+                ++medium;
+        }
+        parallelFor(pieces, [&](std::size_t p) {
+            Piece& piece = held[p];
+            const auto pathOf = paths();
+            for (std::uint32_t at = piece.from; at < piece.to; ++at) {
+                listing.item(piece.text, pathOf(order.items[at]));
+                if (at == order.starts[piece.medium])
+                    piece.text.erase(0, listing.separatorLength);
             }
-            from = to;
-        } while (from < items);
-        first = end;
+        });
+        for (std::size_t p = 0; p < pieces; ++p) {
+            Piece& piece = held[p];
+            if (piece.from == order.starts[piece.medium])
+                listing.head(text, piece.medium);
+            // Small pieces go together, so that few writes are short; a large one is written
+            // as it is, copied nowhere.
+            if (piece.text.size() < small) {
+                text.append(piece.text);
+                if (text.size() >= small)
+                    flush();
+            } else {
+                flush();
+                write(piece.text);
+            }
+            piece.text.clear();
+            if (piece.to == order.starts[piece.medium + 1])
+                listing.tail(text);
+        }
     }
     flush();
 }

@@ -25,10 +25,9 @@ struct MediumListing {
 using ItemPaths = std::function<std::function<std::string_view(std::uint32_t item)>()>;
 
 /// Writes each medium of a plan that lists its items in turn: its head, its items' paths in
-/// their order, its tail. The items are read in their order, where their names lie together,
-/// side by side in stretches, in a few looks along all of them: the media of each look, up to
-/// heldAtMost items together, are held until they are written, or a larger one in parts of
-/// heldAtMost items.
+/// their order, its tail. The items are first put in the order they are listed; then pieces of
+/// that order, up to heldAtMost items in all, are read side by side and held until they are
+/// written.
 void writeMedia(const std::function<void(std::string_view text)>& write, const Plan& plan,
     const ItemPaths& paths, const MediumListing& listing, std::uint64_t heldAtMost = 1 << 16);
 
