@@ -251,9 +251,8 @@ std::vector<ByteCount> MeasuredFiles::takenByPath(const Medium& medium, std::siz
             const std::uint64_t end
                 = r + 1 < part.runs.size() ? part.runs[r + 1].first : part.sizes.size();
             ByteCount sum = 0;
-            for (auto size = part.sizes.begin() + static_cast<std::ptrdiff_t>(part.runs[r].first);
-                 size != part.sizes.begin() + static_cast<std::ptrdiff_t>(end); ++size)
-                addTo(sum, takenOn(medium, *size));
+            for (std::uint64_t file = part.runs[r].first; file < end; ++file)
+                addTo(sum, takenOn(medium, part.sizes[file]));
             addTo(taken[part.runs[r].path], sum);
         }
         partTaken[p] = std::move(taken);
@@ -300,9 +299,10 @@ Plan MeasuredFiles::plan(const Medium& medium, bool listed) const
     std::vector<ByteCount> partTotal(parts_.size(), 0);
     std::vector<char> partOverflows(parts_.size(), false);
     parallelFor(parts_.size(), [&](std::size_t p) {
+        const Part& part = *parts_[p];
         ByteCount total = 0;
-        for (const ByteCount size : parts_[p]->sizes)
-            if (__builtin_add_overflow(total, takenOn(medium, size), &total)) {
+        for (std::size_t file = 0; file < part.sizes.size(); ++file)
+            if (__builtin_add_overflow(total, takenOn(medium, part.sizes[file]), &total)) {
                 partOverflows[p] = true;
                 return;
             }
@@ -324,9 +324,10 @@ Plan MeasuredFiles::plan(const Medium& medium, bool listed) const
     // Each part's sizes counted by size, and the counts merged pair by pair.
     std::vector<std::vector<SizeGroup>> groups(parts_.size());
     parallelFor(parts_.size(), [&](std::size_t p) {
+        const Part& part = *parts_[p];
         SizeTable counts;
-        for (const ByteCount size : parts_[p]->sizes)
-            ++counts[takenOn(medium, size)];
+        for (std::size_t file = 0; file < part.sizes.size(); ++file)
+            ++counts[takenOn(medium, part.sizes[file])];
         groups[p] = counts.groups();
     });
     const std::vector<SizeGroup> all = mergedPairwise(

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "chunkedvector.h"
 #include "core/conversion.h"
 #include "core/plan.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -98,11 +98,11 @@ private:
     // What one thread added; a line of the cache of its own, as each thread writes to its part
     // at every file.
     struct alignas(64) Part {
-        std::deque<ByteCount> sizes; // never copied as it grows
+        ChunkedVector<ByteCount> sizes;
         std::vector<Run> runs;
         // With every file named:
         std::string names; // end to end
-        std::deque<std::uint64_t> nameEnds;
+        ChunkedVector<std::uint64_t> nameEnds;
         // Else only the long ones, with their paths, by file.
         std::vector<std::pair<std::uint64_t, std::string>> longFiles;
     };
