@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/conversion.h"
+#include "core/unsetonresize.h"
 
 #include <cstdint>
 #include <span>
@@ -19,7 +20,7 @@ struct Plan {
     std::vector<Medium> media;
     /// The medium of each item, in path order, when the plan lists them; offMedia for one too
     /// large: what a medium's list needs is a look along it.
-    std::vector<std::uint32_t> mediumOf;
+    std::vector<std::uint32_t, UnsetOnResize<std::uint32_t>> mediumOf;
     std::vector<std::uint32_t> tooLarge; // items larger than a medium's room, largest first
     ByteCount total = 0; // what the items on the media take together
     std::uint64_t lowerBound = 0; // ceil(total / room): no plan needs fewer media

@@ -100,7 +100,7 @@ TEST(PlanMedia, SetsAsideWhatIsLargerThanAMediumAndBoundsTheRest)
     const std::vector<ByteCount> equalTooLarge{12, 11, 12};
     const Plan none = planMedia(equalTooLarge, 10);
     EXPECT_EQ(none.tooLarge, (std::vector<std::uint32_t>{0, 2, 1}));
-    EXPECT_EQ(none.mediumOf, std::vector<std::uint32_t>(3, Plan::offMedia));
+    EXPECT_EQ(none.mediumOf, decltype(none.mediumOf)(3, Plan::offMedia));
     EXPECT_TRUE(none.media.empty());
 }
 
