@@ -28,7 +28,7 @@ public:
     std::size_t size() const noexcept { return size_; }
 
 private:
-    static constexpr std::size_t chunkSize = std::size_t{1} << 15;
+    static constexpr std::size_t chunkSize = std::size_t{1} << 11;
     std::vector<std::unique_ptr<T[]>> chunks_;
     std::size_t size_ = 0;
 };
