@@ -10,6 +10,7 @@
 #include "io/measuredfiles.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <ostream>
@@ -51,10 +52,27 @@ std::string tooLargeText(std::string_view path, ByteCount taken, const PlanForm&
     return text;
 }
 
+// Whether every byte is printable ASCII, eight at a time: taking ' ' from each byte sets the
+// high bit of those below it and of those from 0xA0 up, adding 1 sets it from DEL to 0xFE. A
+// borrow or carry into the next byte comes only from one that is not printable.
+bool printableAscii(std::string_view text) noexcept
+{
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highBits = 0x8080808080808080;
+    std::size_t at = 0;
+    for (std::uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if (((word - ' ' * ones) | (word + ones)) & highBits)
+            return false;
+    }
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
+        [](char c) { return c >= ' ' && c < '\x7f'; });
+}
+
 // As quotedIfUnsafe, without a copy for the plain ASCII names that most are.
 void appendQuotedIfUnsafe(std::string& text, std::string_view name)
 {
-    if (std::all_of(name.begin(), name.end(), [](char c) { return c >= ' ' && c < '\x7f'; }))
+    if (printableAscii(name))
         text.append(name);
     else
         text.append(quotedIfUnsafe(name));

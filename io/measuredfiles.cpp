@@ -222,10 +222,17 @@ std::string_view MeasuredFiles::Paths::of(std::uint32_t file)
             = in.sorted == noneSorted && files_.allNamed_ ? files_.parts_[in.part].get() : nullptr;
         if (part_)
             fileOffset_ = static_cast<std::int64_t>(part_->runs[in.run].first) - in.first;
+        next_ = none;
     }
     if (part_) {
+        // The next file's name starts where the last one's ended.
+        const auto at = static_cast<std::uint64_t>(file + fileOffset_);
+        const std::uint64_t start
+            = at == next_ ? nextStart_ : (at == 0 ? 0 : part_->nameEnds[at - 1]);
+        next_ = at + 1;
+        nextStart_ = part_->nameEnds[at];
         path_.resize(folderLength_);
-        path_.append(nameIn(*part_, static_cast<std::uint64_t>(file + fileOffset_)));
+        path_.append(part_->names, start, nextStart_ - start);
         return path_;
     }
     const FileAt at = files_.locate(span_, file);

@@ -71,6 +71,8 @@ public:
         std::size_t span_ = none;
         std::int64_t fileOffset_ = 0; // from a number in span_ to its file in its part
         const Part* part_ = nullptr; // span_'s, when one run tells it
+        std::uint64_t next_ = none; // in part_, the file after the last one read
+        std::uint64_t nextStart_ = 0; // where its name starts
         std::size_t folderLength_ = 0; // of path_, whose folder is span_'s
         std::string path_;
     };

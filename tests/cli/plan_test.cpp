@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "cli/shellquote.h"
 #include "tests/cli/runcli.h"
 #include "tests/support/linkedtree.h"
 #include "tests/support/tempdir.h"
@@ -193,6 +194,28 @@ TEST(CliPlan, AFileOfSeveralNamesCountsOnceUnderLinksOnce)
     EXPECT_EQ(planned(dir, {"a", ""}, {"--plan", "10 B", "--links-once"}).out,
         "medium 1 of 1: 60.0% of 10 B, 1 file\n  D/a\n"
         "10 B; at least 1 by the total size, the fewest possible\n");
+}
+
+// A byte that is no printable ASCII gets the path quoted wherever it lies in the path, eight
+// bytes of it looked at together or one of the last few; the printable bytes at either end of
+// the range, a space and a tilde, leave it as it is.
+TEST(CliPlan, ListsAPathQuotedWhereverAnUnsafeByteLies)
+{
+    TempDir dir;
+    std::vector<File> files;
+    for (std::size_t pad = 0; pad < 16; ++pad)
+        for (const char byte : {'\x01', '\n', '\x1f', '\x7f', '\x80', '\xff', ' ', '~'}) {
+            files.push_back({std::string(pad, 'a') + byte, 1});
+            files.push_back({byte + std::string(pad, 'b'), 1});
+        }
+    makeTree(dir, files);
+    const std::string out = planned(dir, {""}, {"--plan", "1 MB"}).out;
+    for (const File& file : files) {
+        const bool printable = file.path.find_first_of(" ~") != std::string::npos;
+        const std::string line
+            = "\n  " + (printable ? "D/" + file.path : quotedIfUnsafe("D/" + file.path)) + "\n";
+        EXPECT_NE(out.find(line), std::string::npos) << shellQuoted(file.path);
+    }
 }
 
 TEST(CliPlan, NulSeparatedListsEndEachMediumWithAnEmptyName)
