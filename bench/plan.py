@@ -58,6 +58,7 @@ try:
     start = time.perf_counter()
     make_tree(tree)
     print(f"  made in {time.perf_counter() - start:.0f} s", flush=True)
+    os.sync()  # the new inodes written back now, not while the runs are timed
     kinds = {
         "walk": ["--measure", tree, "--no-progress", "--to", "B"],
         "fits": ["--measure", tree, "--no-progress", "--fits", "DVD+R"],
