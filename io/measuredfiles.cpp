@@ -61,13 +61,11 @@ void MeasuredFiles::add(std::string_view folder, std::span<const CountedFile> fi
     Part& part = partOfThisThread();
     if (part.runs.empty() || part.runs.back().folder != folder || part.runs.back().path != path_)
         part.runs.push_back({std::string(folder), path_, part.sizes.size(), true});
-    else if (allNamed_
-        && files.front().name < nameIn(part, part.sizes.size() - 1)) // each call is in
+    else if (allNamed_ && files.front().name < part.names[part.sizes.size() - 1]) // each call is in
         part.runs.back().inNameOrder = false; // name order, but not this one after the last
     for (const CountedFile& file : files) {
         if (allNamed_) {
-            part.names.append(file.name);
-            part.nameEnds.push_back(part.names.size());
+            part.names.push_back(file.name);
         } else if (file.size > namedAbove_) {
             part.longFiles.emplace_back(part.sizes.size(),
                 folder.empty() ? std::string(file.name) : joinPath(folder, file.name));
@@ -178,15 +176,9 @@ ByteCount MeasuredFiles::sizeOf(std::uint32_t file) const noexcept
     return parts_[at.part]->sizes[at.file];
 }
 
-std::string_view MeasuredFiles::nameIn(const Part& part, std::uint64_t file) noexcept
-{
-    const std::uint64_t start = file == 0 ? 0 : part.nameEnds[file - 1];
-    return std::string_view(part.names).substr(start, part.nameEnds[file] - start);
-}
-
 std::string_view MeasuredFiles::nameOf(const FileAt& at) const noexcept
 {
-    return nameIn(*parts_[at.part], at.file);
+    return parts_[at.part]->names[at.file];
 }
 
 std::string MeasuredFiles::fullPath(std::uint32_t file) const
@@ -222,17 +214,10 @@ std::string_view MeasuredFiles::Paths::of(std::uint32_t file)
             = in.sorted == noneSorted && files_.allNamed_ ? files_.parts_[in.part].get() : nullptr;
         if (part_)
             fileOffset_ = static_cast<std::int64_t>(part_->runs[in.run].first) - in.first;
-        next_ = none;
     }
     if (part_) {
-        // The next file's name starts where the last one's ended.
-        const auto at = static_cast<std::uint64_t>(file + fileOffset_);
-        const std::uint64_t start
-            = at == next_ ? nextStart_ : (at == 0 ? 0 : part_->nameEnds[at - 1]);
-        next_ = at + 1;
-        nextStart_ = part_->nameEnds[at];
         path_.resize(folderLength_);
-        path_.append(part_->names, start, nextStart_ - start);
+        path_.append(part_->names.at(static_cast<std::uint64_t>(file + fileOffset_), nameChunk_));
         return path_;
     }
     const FileAt at = files_.locate(span_, file);

@@ -4,6 +4,7 @@
 #include "chunkedvector.h"
 #include "core/conversion.h"
 #include "core/plan.h"
+#include "namelist.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,7 @@ struct CountedFile;
 struct Medium;
 
 /// The files a measure counted, each with its size and the given PATH it was found under, kept
-/// compactly for a plan: 16 bytes a file beside its name, 8 when only sizes count, and each
+/// compactly for a plan: 12 bytes a file beside its name, 8 when only sizes count, and each
 /// folder's path once.
 class MeasuredFiles {
     struct Part;
@@ -71,8 +72,7 @@ public:
         std::size_t span_ = none;
         std::int64_t fileOffset_ = 0; // from a number in span_ to its file in its part
         const Part* part_ = nullptr; // span_'s, when one run tells it
-        std::uint64_t next_ = none; // in part_, the file after the last one read
-        std::uint64_t nextStart_ = 0; // where its name starts
+        std::size_t nameChunk_ = 0; // in part_, of the last name read
         std::size_t folderLength_ = 0; // of path_, whose folder is span_'s
         std::string path_;
     };
@@ -103,8 +103,7 @@ private:
         ChunkedVector<ByteCount> sizes;
         std::vector<Run> runs;
         // With every file named:
-        std::string names; // end to end
-        ChunkedVector<std::uint64_t> nameEnds;
+        NameList names;
         // Else only the long ones, with their paths, by file.
         std::vector<std::pair<std::uint64_t, std::string>> longFiles;
     };
@@ -126,7 +125,6 @@ private:
     std::size_t spanOf(std::uint32_t file) const noexcept;
     FileAt locate(std::size_t span, std::uint32_t file) const noexcept;
     const std::string& folderOf(std::size_t span) const noexcept;
-    static std::string_view nameIn(const Part& part, std::uint64_t file) noexcept;
     std::string_view nameOf(const FileAt& at) const noexcept;
     template <class Visit>
     void visitInOrder(std::uint32_t from, std::uint32_t to, const Visit& visit) const;
