@@ -207,7 +207,9 @@ std::string_view MeasuredFiles::Paths::of(std::uint32_t file)
                 spans.begin() + static_cast<std::ptrdiff_t>(past), file, before)
             - spans.begin() - 1);
         const std::string& folder = files_.folderOf(span_);
-        path_ = folder.empty() ? std::string() : joinPath(folder, {});
+        path_.clear();
+        if (!folder.empty())
+            appendJoinedPath(path_, folder, {});
         folderLength_ = path_.size();
         const Span& in = spans[span_];
         part_

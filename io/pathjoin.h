@@ -11,4 +11,7 @@ namespace tarvix {
 /// they are.
 std::string joinPath(std::string_view folder, std::string_view name);
 
+/// The same, appended to path.
+void appendJoinedPath(std::string& path, std::string_view folder, std::string_view name);
+
 } // namespace tarvix
