@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -34,9 +35,9 @@ public:
         failure_ = nullptr;
         busy_.store(helpers_, std::memory_order_relaxed);
         round_.fetch_add(1, std::memory_order_release);
-        round_.notify_all();
+        announce(roundStarted_);
         take();
-        awaitChange(busy_, [](unsigned busy) { return busy == 0; });
+        awaitChange(busy_, helpersDone_, [](unsigned busy) { return busy == 0; });
         if (failure_)
             std::rethrow_exception(failure_);
     }
@@ -56,29 +57,45 @@ private:
     }
 
     // Steps come a few microseconds apart, and waking a sleeping thread takes a hundred: each
-    // waiter yields its CPU for a while before it sleeps.
-    template <class T, class Done> static T awaitChange(std::atomic<T>& value, const Done& done)
+    // waiter yields its CPU for a while before it sleeps until changed tells it to look again.
+    template <class T, class Done>
+    T awaitChange(const std::atomic<T>& value, std::condition_variable& changed, const Done& done)
     {
         using Clock = std::chrono::steady_clock;
         const Clock::time_point sleepAfter = Clock::now() + std::chrono::microseconds(500);
-        T now = value.load(std::memory_order_acquire);
-        for (unsigned tries = 1; !done(now); now = value.load(std::memory_order_acquire), ++tries) {
+        for (unsigned tries = 1;; ++tries) {
+            const T now = value.load(std::memory_order_acquire);
+            if (done(now))
+                return now;
             if (tries % 64 == 0 && Clock::now() > sleepAfter)
-                value.wait(now, std::memory_order_acquire);
-            else
-                std::this_thread::yield();
+                break;
+            std::this_thread::yield();
         }
+        std::unique_lock lock(sleepMutex_);
+        T now;
+        changed.wait(lock, [&] { return done(now = value.load(std::memory_order_acquire)); });
         return now;
+    }
+
+    // Tells the sleepers on changed that its value changed. Taking the mutex between the change
+    // and the notice makes sure that a sleeper either saw the new value or already sleeps.
+    void announce(std::condition_variable& changed)
+    {
+        {
+            const std::lock_guard passed(sleepMutex_);
+        }
+        changed.notify_all();
     }
 
     void serve()
     {
         std::uint32_t seen = 0;
         while (true) {
-            seen = awaitChange(round_, [&](std::uint32_t round) { return round != seen; });
+            seen = awaitChange(
+                round_, roundStarted_, [&](std::uint32_t round) { return round != seen; });
             take();
             if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                busy_.notify_all();
+                announce(helpersDone_);
         }
     }
 
@@ -99,6 +116,9 @@ private:
 
     std::mutex turnMutex_; // one run at a time
     std::mutex failureMutex_;
+    std::mutex sleepMutex_;
+    std::condition_variable roundStarted_;
+    std::condition_variable helpersDone_;
     std::atomic<std::uint32_t> round_{0};
     std::atomic<unsigned> busy_{0}; // helpers still in this round
     unsigned helpers_ = 0;

@@ -35,21 +35,42 @@ TEST(ParallelFor, RunsSideBySide)
     EXPECT_EQ(arrived, 2);
 }
 
+// Calls far enough apart that the threads go to sleep in between, and calls long enough that
+// the caller goes to sleep before the others are done: each must be woken.
+TEST(ParallelFor, WakesThreadsThatSleptWhateverTheyWaitedFor)
+{
+    for (int round = 0; round < 60; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::vector<std::atomic<int>> calls(32);
+        parallelFor(calls.size(), [&](std::size_t i) {
+            if (i % 2 == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ++calls[i];
+        });
+        for (std::size_t i = 0; i < calls.size(); ++i)
+            ASSERT_EQ(calls[i], 1) << i << " in round " << round;
+    }
+}
+
 TEST(ParallelFor, ThrowsTheFirstFailureAndStaysUsable)
 {
     std::atomic<int> calls{0};
     try {
-        parallelFor(10000, [&](std::size_t i) {
+        parallelFor(100'000, [&](std::size_t i) {
             ++calls;
             if (i == 3)
                 throw std::runtime_error("index 3");
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            // Busy, not asleep: a short sleep may take no time at all.
+            using Clock = std::chrono::steady_clock;
+            for (const auto until = Clock::now() + std::chrono::microseconds(100);
+                 Clock::now() < until;) { }
         });
         FAIL() << "no failure";
     } catch (const std::runtime_error& failure) {
         EXPECT_EQ(std::string(failure.what()), "index 3");
     }
-    EXPECT_LT(calls, 1000) << "no call starts after a failure";
+    // Calls go on while the failure unwinds, which takes milliseconds under wine.
+    EXPECT_LT(calls, 10'000) << "no call starts after a failure";
     std::atomic<int> after{0};
     parallelFor(100, [&](std::size_t) { ++after; });
     EXPECT_EQ(after, 100);
