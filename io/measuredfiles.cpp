@@ -71,6 +71,8 @@ void MeasuredFiles::add(std::string_view folder, std::span<const CountedFile> fi
                 folder.empty() ? std::string(file.name) : joinPath(folder, file.name));
         }
         part.sizes.push_back(file.size);
+        if (__builtin_add_overflow(part.lengths, file.size, &part.lengths))
+            part.lengths = std::numeric_limits<ByteCount>::max();
     }
 }
 
@@ -287,32 +289,41 @@ Plan MeasuredFiles::plan(const Medium& medium, bool listed) const
 {
     const ByteCount room = medium.room();
     Plan plan;
-    // What fits on one medium goes there in any order: no sorting for the answer "it fits".
-    // Each thread adds up in a local: totals side by side in one line of the cache would make
-    // the threads wait on each other at every file.
-    std::vector<ByteCount> partTotal(parts_.size(), 0);
-    std::vector<char> partOverflows(parts_.size(), false);
-    parallelFor(parts_.size(), [&](std::size_t p) {
-        const Part& part = *parts_[p];
-        ByteCount total = 0;
-        for (std::size_t file = 0; file < part.sizes.size(); ++file)
-            if (__builtin_add_overflow(total, takenOn(medium, part.sizes[file]), &total)) {
-                partOverflows[p] = true;
-                return;
-            }
-        partTotal[p] = total;
-    });
-    bool one = std::find(partOverflows.begin(), partOverflows.end(), true) == partOverflows.end();
-    for (const ByteCount total : partTotal)
-        one = one && !__builtin_add_overflow(plan.total, total, &plan.total) && plan.total <= room;
-    if (one) {
-        plan.lowerBound = plan.total == 0 ? 0 : 1;
-        if (count_ == 0)
+    // Files longer together than the room take more of it too: then nothing is added up.
+    ByteCount lengths = 0;
+    for (const std::unique_ptr<Part>& part : parts_)
+        if (__builtin_add_overflow(lengths, part->lengths, &lengths))
+            lengths = std::numeric_limits<ByteCount>::max();
+    if (lengths <= room) {
+        // What fits on one medium goes there in any order: no sorting for the answer "it fits".
+        // Each thread adds up in a local: totals side by side in one line of the cache would make
+        // the threads wait on each other at every file.
+        std::vector<ByteCount> partTotal(parts_.size(), 0);
+        std::vector<char> partOverflows(parts_.size(), false);
+        parallelFor(parts_.size(), [&](std::size_t p) {
+            const Part& part = *parts_[p];
+            ByteCount total = 0;
+            for (std::size_t file = 0; file < part.sizes.size(); ++file)
+                if (__builtin_add_overflow(total, takenOn(medium, part.sizes[file]), &total)) {
+                    partOverflows[p] = true;
+                    return;
+                }
+            partTotal[p] = total;
+        });
+        bool one
+            = std::find(partOverflows.begin(), partOverflows.end(), true) == partOverflows.end();
+        for (const ByteCount total : partTotal)
+            one = one && !__builtin_add_overflow(plan.total, total, &plan.total)
+                && plan.total <= room;
+        if (one) {
+            plan.lowerBound = plan.total == 0 ? 0 : 1;
+            if (count_ == 0)
+                return plan;
+            plan.media.push_back({plan.total, count_});
+            if (listed)
+                plan.mediumOf.assign(count_, 0);
             return plan;
-        plan.media.push_back({plan.total, count_});
-        if (listed)
-            plan.mediumOf.assign(count_, 0);
-        return plan;
+        }
     }
 
     // Each part's sizes counted by size, and the counts merged pair by pair.

@@ -101,6 +101,7 @@ private:
     // at every file.
     struct alignas(64) Part {
         ChunkedVector<ByteCount> sizes;
+        ByteCount lengths = 0; // the sizes added up, at most UINT64_MAX
         std::vector<Run> runs;
         // With every file named:
         NameList names;
