@@ -7,9 +7,9 @@
 
 namespace tarvix {
 
-/// A sequence of plain values that grows a large chunk at a time and never moves what it
-/// holds: a walk adds millions, and a deque's blocks of 512 bytes would be tens of thousands
-/// to free one by one at the end.
+/// A sequence of plain values that grows 2,048 values at a time and never moves what it holds:
+/// a walk adds millions, and a deque's blocks of 512 bytes would be tens of thousands to free
+/// one by one at the end.
 template <class T> class ChunkedVector {
 public:
     void push_back(const T& value)
