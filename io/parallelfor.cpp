@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -17,6 +18,22 @@ namespace {
 // Threads started once and kept: a plan does a dozen short steps side by side, and starting
 // threads for each would cost more than some of them.
 class Workers {
+    // One call of run. A thread may still look at it after run returned, to find it taken.
+    struct Round {
+        Round(const std::function<void(std::size_t)>& work, std::size_t count)
+            : work(work)
+            , count(count)
+        {
+        }
+        const std::function<void(std::size_t)>& work; // called only while run waits
+        const std::size_t count;
+        std::atomic<std::size_t> next{0};
+        std::atomic<std::size_t> done{0}; // calls that returned, threw or were skipped
+        std::atomic<bool> failed{false};
+        std::mutex failureMutex;
+        std::exception_ptr failure;
+    };
+
 public:
     static Workers& shared()
     {
@@ -28,18 +45,17 @@ public:
     void run(std::size_t count, const std::function<void(std::size_t)>& work)
     {
         std::lock_guard turn(turnMutex_);
-        work_ = &work;
-        count_ = count;
-        next_.store(0, std::memory_order_relaxed);
-        failed_.store(false, std::memory_order_relaxed);
-        failure_ = nullptr;
-        busy_.store(helpers_, std::memory_order_relaxed);
-        round_.fetch_add(1, std::memory_order_release);
+        const auto round = std::make_shared<Round>(work, count);
+        {
+            const std::lock_guard publish(roundMutex_);
+            current_ = round;
+            round_.fetch_add(1, std::memory_order_release);
+        }
         announce(roundStarted_);
-        take();
-        awaitChange(busy_, helpersDone_, [](unsigned busy) { return busy == 0; });
-        if (failure_)
-            std::rethrow_exception(failure_);
+        take(*round);
+        awaitChange(round->done, callsDone_, [&](std::size_t done) { return done == count; });
+        if (round->failure)
+            std::rethrow_exception(round->failure);
     }
 
 private:
@@ -49,7 +65,6 @@ private:
         for (unsigned helper = 1; helper < cpus; ++helper) {
             try {
                 std::thread(&Workers::serve, this).detach();
-                ++helpers_;
             } catch (const std::system_error&) {
                 break; // fewer threads, or the caller alone
             }
@@ -91,42 +106,45 @@ private:
     {
         std::uint32_t seen = 0;
         while (true) {
-            seen = awaitChange(
-                round_, roundStarted_, [&](std::uint32_t round) { return round != seen; });
-            take();
-            if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                announce(helpersDone_);
+            awaitChange(round_, roundStarted_, [&](std::uint32_t round) { return round != seen; });
+            std::shared_ptr<Round> round;
+            {
+                const std::lock_guard publish(roundMutex_);
+                round = current_;
+                seen = round_.load(std::memory_order_relaxed);
+            }
+            take(*round);
         }
     }
 
-    void take()
+    // A round ends when its calls have: a thread that took none, or that the system has not
+    // run for a while, keeps nobody waiting.
+    void take(Round& round)
     {
-        for (std::size_t i; !failed_.load(std::memory_order_relaxed)
-             && (i = next_.fetch_add(1, std::memory_order_relaxed)) < count_;) {
-            try {
-                (*work_)(i);
-            } catch (...) {
-                std::lock_guard lock(failureMutex_);
-                if (!failure_)
-                    failure_ = std::current_exception();
-                failed_.store(true, std::memory_order_relaxed);
+        for (std::size_t i;
+             (i = round.next.fetch_add(1, std::memory_order_relaxed)) < round.count;) {
+            if (!round.failed.load(std::memory_order_relaxed)) {
+                try {
+                    round.work(i);
+                } catch (...) {
+                    std::lock_guard lock(round.failureMutex);
+                    if (!round.failure)
+                        round.failure = std::current_exception();
+                    round.failed.store(true, std::memory_order_relaxed);
+                }
             }
+            if (round.done.fetch_add(1, std::memory_order_acq_rel) + 1 == round.count)
+                announce(callsDone_);
         }
     }
 
     std::mutex turnMutex_; // one run at a time
-    std::mutex failureMutex_;
     std::mutex sleepMutex_;
     std::condition_variable roundStarted_;
-    std::condition_variable helpersDone_;
-    std::atomic<std::uint32_t> round_{0};
-    std::atomic<unsigned> busy_{0}; // helpers still in this round
-    unsigned helpers_ = 0;
-    const std::function<void(std::size_t)>* work_ = nullptr;
-    std::size_t count_ = 0;
-    std::atomic<std::size_t> next_{0};
-    std::atomic<bool> failed_{false};
-    std::exception_ptr failure_;
+    std::condition_variable callsDone_;
+    std::mutex roundMutex_;
+    std::shared_ptr<Round> current_;
+    std::atomic<std::uint32_t> round_{0}; // rounds started
 };
 
 } // namespace

@@ -23,6 +23,23 @@ TEST(ParallelFor, CallsWorkOnceForEachIndex)
     }
 }
 
+// Rounds back to back, some with fewer calls than threads: a thread still looking at one round
+// when the next starts must neither run the next one's calls twice nor let it end early.
+TEST(ParallelFor, EachRoundEndsOnceItsOwnCallsHave)
+{
+    std::vector<std::atomic<int>> calls(64);
+    for (int round = 1; round <= 3000; ++round) {
+        const std::size_t count = 1 + static_cast<std::size_t>(round) % calls.size();
+        parallelFor(count, [&](std::size_t i) {
+            if (i % 7 == 0)
+                std::this_thread::yield();
+            ++calls[i];
+        });
+        for (std::size_t i = 0; i < calls.size(); ++i)
+            ASSERT_EQ(calls[i].exchange(0), i < count ? 1 : 0) << i << " in round " << round;
+    }
+}
+
 TEST(ParallelFor, RunsSideBySide)
 {
     // Two calls that each wait for the other could not end if the indices ran one at a time.
