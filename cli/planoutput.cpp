@@ -54,19 +54,28 @@ std::string tooLargeText(std::string_view path, ByteCount taken, const PlanForm&
 
 // Whether every byte is printable ASCII, eight at a time: taking ' ' from each byte sets the
 // high bit of those below it and of those from 0xA0 up, adding 1 sets it from DEL to 0xFE. A
-// borrow or carry into the next byte comes only from one that is not printable.
+// borrow or carry into the next byte comes only from one that is not printable. The last eight
+// bytes are read as one word, overlapping those before them, and a shorter text is padded with
+// spaces, so that no byte is looked at alone.
 bool printableAscii(std::string_view text) noexcept
 {
     constexpr std::uint64_t ones = 0x0101010101010101;
     constexpr std::uint64_t highBits = 0x8080808080808080;
-    std::size_t at = 0;
-    for (std::uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
-        std::memcpy(&word, text.data() + at, sizeof word);
-        if (((word - ' ' * ones) | (word + ones)) & highBits)
-            return false;
+    const auto unprintable
+        = [](std::uint64_t word) { return ((word - ' ' * ones) | (word + ones)) & highBits; };
+    std::uint64_t word = ' ' * ones;
+    if (text.size() < sizeof word) {
+        if (!text.empty())
+            std::memcpy(&word, text.data(), text.size());
+        return !unprintable(word);
     }
-    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
-        [](char c) { return c >= ' ' && c < '\x7f'; });
+    std::uint64_t found = 0;
+    for (std::size_t at = 0; at + sizeof word <= text.size(); at += sizeof word) {
+        std::memcpy(&word, text.data() + at, sizeof word);
+        found |= unprintable(word);
+    }
+    std::memcpy(&word, text.data() + text.size() - sizeof word, sizeof word);
+    return (found | unprintable(word)) == 0;
 }
 
 // As quotedIfUnsafe, without a copy for the plain ASCII names that most are.
