@@ -658,21 +658,13 @@ struct stat rootStatus(const std::string& path)
     return status;
 }
 
-// A chosen or dropped path, as itself.
-ByteCount countedFile(const std::string& path, const struct stat& status,
-    const MeasureOptions& options, ReachedInodes* reached, std::atomic<std::uint64_t>& files,
-    std::atomic<ByteCount>& bytes)
+// What a chosen or dropped path counts as itself; nothing when the measure counted it before.
+std::optional<ByteCount> ownSize(const std::string& path, const struct stat& status,
+    const MeasureOptions& options, ReachedInodes* reached)
 {
     if (reached && !reached->firstDropped(path, status))
-        return 0;
-    const ByteCount size = sizeOf(status, options.measure);
-    files.fetch_add(1, std::memory_order_relaxed);
-    bytes.fetch_add(size, std::memory_order_relaxed);
-    if (options.counted) {
-        const CountedFile file{path, size};
-        options.counted({}, std::span(&file, 1));
-    }
-    return size;
+        return std::nullopt;
+    return sizeOf(status, options.measure);
 }
 
 } // namespace
@@ -689,7 +681,7 @@ Measurer::~Measurer() = default;
 
 ByteCount Measurer::countChosen(const std::string& path)
 {
-    return countedFile(path, rootStatus(path), options_, reached_.get(), files_, bytes_);
+    return countedAsItself(path, ownSize(path, rootStatus(path), options_, reached_.get()));
 }
 
 std::optional<ByteCount> Measurer::countUnlessFolder(const std::string& path, bool& isFolder)
@@ -700,7 +692,7 @@ std::optional<ByteCount> Measurer::countUnlessFolder(const std::string& path, bo
     isFolder = S_ISDIR(status.st_mode);
     if (isFolder)
         return std::nullopt;
-    return countedFile(path, status, options_, reached_.get(), files_, bytes_);
+    return countedAsItself(path, ownSize(path, status, options_, reached_.get()));
 }
 
 std::optional<ByteCount> Measurer::folder(const std::string& path)

@@ -133,6 +133,10 @@ private:
     /// a folder sets isFolder and gives nothing; anything else gives what it counts as itself.
     std::optional<ByteCount> countUnlessFolder(const std::string& path, bool& isFolder);
 
+    /// What a chosen or dropped path counts as itself, its size or nothing when the measure
+    /// counted the file before, added to the counts and told.
+    ByteCount countedAsItself(const std::string& path, std::optional<ByteCount> size);
+
     MeasureOptions options_;
     std::unique_ptr<ReachedInodes> reached_; // only for the measures that count each file once
     std::atomic<std::uint64_t> files_{0};

@@ -62,4 +62,17 @@ std::optional<ByteCount> Measurer::path(const std::string& path, const Step& mea
     return size;
 }
 
+ByteCount Measurer::countedAsItself(const std::string& path, std::optional<ByteCount> size)
+{
+    if (!size)
+        return 0;
+    files_.fetch_add(1, std::memory_order_relaxed);
+    bytes_.fetch_add(*size, std::memory_order_relaxed);
+    if (options_.counted) {
+        const CountedFile file{path, *size};
+        options_.counted({}, std::span(&file, 1));
+    }
+    return *size;
+}
+
 } // namespace tarvix

@@ -300,27 +300,20 @@ Measurer::~Measurer() = default;
 
 namespace {
 
-// A chosen or dropped path that is no folder.
-ByteCount countedFile(const std::string& path, const Status& status, const MeasureOptions& options,
-    ReachedInodes* reached, std::atomic<std::uint64_t>& files, std::atomic<ByteCount>& bytes)
+// What a chosen or dropped path counts as itself; nothing when the measure counted it before.
+std::optional<ByteCount> ownSize(
+    const Status& status, const MeasureOptions& options, ReachedInodes* reached)
 {
     if (reached && !reached->firstReach(status.volume, status.index))
-        return 0;
-    const ByteCount size = sizeOf(false, status.length, status.allocated, options.measure);
-    files.fetch_add(1, std::memory_order_relaxed);
-    bytes.fetch_add(size, std::memory_order_relaxed);
-    if (options.counted) {
-        const CountedFile file{path, size};
-        options.counted({}, std::span(&file, 1));
-    }
-    return size;
+        return std::nullopt;
+    return sizeOf(false, status.length, status.allocated, options.measure);
 }
 
 } // namespace
 
 ByteCount Measurer::countChosen(const std::string& path)
 {
-    return countedFile(path, rootStatus(path), options_, reached_.get(), files_, bytes_);
+    return countedAsItself(path, ownSize(rootStatus(path), options_, reached_.get()));
 }
 
 std::optional<ByteCount> Measurer::countUnlessFolder(const std::string& path, bool& isFolder)
@@ -331,7 +324,7 @@ std::optional<ByteCount> Measurer::countUnlessFolder(const std::string& path, bo
     isFolder = status.folder;
     if (isFolder)
         return std::nullopt;
-    return countedFile(path, status, options_, reached_.get(), files_, bytes_);
+    return countedAsItself(path, ownSize(status, options_, reached_.get()));
 }
 
 std::optional<ByteCount> Measurer::folder(const std::string& path)
