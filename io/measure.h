@@ -123,6 +123,10 @@ public:
     std::optional<ByteCount> folder(const std::string& path);
 
 private:
+    /// What a chosen or dropped path counts as itself, its size or nothing when the measure
+    /// counted the file before, added to the counts and told; the same on every platform.
+    ByteCount countedAsItself(const std::string& path, std::optional<ByteCount> size);
+
     // The platform's own: a chosen or dropped path's status, its links followed, read as the
     // file system keeps it; a status that cannot be read throws pathFailure.
 
@@ -132,10 +136,6 @@ private:
     /// A dropped path: nothing once cancelled by the time its status is read (it may take long);
     /// a folder sets isFolder and gives nothing; anything else gives what it counts as itself.
     std::optional<ByteCount> countUnlessFolder(const std::string& path, bool& isFolder);
-
-    /// What a chosen or dropped path counts as itself, its size or nothing when the measure
-    /// counted the file before, added to the counts and told.
-    ByteCount countedAsItself(const std::string& path, std::optional<ByteCount> size);
 
     MeasureOptions options_;
     std::unique_ptr<ReachedInodes> reached_; // only for the measures that count each file once
