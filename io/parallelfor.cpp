@@ -74,22 +74,20 @@ private:
     // Steps come a few microseconds apart, and waking a sleeping thread takes a hundred: each
     // waiter yields its CPU for a while before it sleeps until changed tells it to look again.
     template <class T, class Done>
-    T awaitChange(const std::atomic<T>& value, std::condition_variable& changed, const Done& done)
+    void awaitChange(
+        const std::atomic<T>& value, std::condition_variable& changed, const Done& done)
     {
         using Clock = std::chrono::steady_clock;
         const Clock::time_point sleepAfter = Clock::now() + std::chrono::microseconds(500);
         for (unsigned tries = 1;; ++tries) {
-            const T now = value.load(std::memory_order_acquire);
-            if (done(now))
-                return now;
+            if (done(value.load(std::memory_order_acquire)))
+                return;
             if (tries % 64 == 0 && Clock::now() > sleepAfter)
                 break;
             std::this_thread::yield();
         }
         std::unique_lock lock(sleepMutex_);
-        T now;
-        changed.wait(lock, [&] { return done(now = value.load(std::memory_order_acquire)); });
-        return now;
+        changed.wait(lock, [&] { return done(value.load(std::memory_order_acquire)); });
     }
 
     // Tells the sleepers on changed that its value changed. Taking the mutex between the change
