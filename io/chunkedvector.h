@@ -1,21 +1,30 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "bulkmemory.h"
+
 #include <cstddef>
-#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace tarvix {
 
-/// A sequence of plain values that grows 2,048 values at a time and never moves what it holds:
-/// a walk adds millions, and a deque's blocks of 512 bytes would be tens of thousands to free
-/// one by one at the end.
+/// A sequence of plain values that grows 2,048 values at a time, in memory, and never moves what
+/// it holds: a walk adds millions, and a deque's blocks of 512 bytes would be tens of thousands
+/// to free one by one at the end.
 template <class T> class ChunkedVector {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
+    explicit ChunkedVector(BulkMemory& memory) noexcept
+        : memory_(memory)
+    {
+    }
+
     void push_back(const T& value)
     {
         if (size_ == chunks_.size() * chunkSize)
-            chunks_.push_back(std::make_unique_for_overwrite<T[]>(chunkSize));
+            chunks_.push_back(static_cast<T*>(memory_.allocate(chunkSize * sizeof(T))));
         chunks_[size_ / chunkSize][size_ % chunkSize] = value;
         ++size_;
     }
@@ -29,7 +38,8 @@ public:
 
 private:
     static constexpr std::size_t chunkSize = std::size_t{1} << 11;
-    std::vector<std::unique_ptr<T[]>> chunks_;
+    BulkMemory& memory_;
+    std::vector<T*> chunks_;
     std::size_t size_ = 0;
 };
 

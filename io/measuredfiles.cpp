@@ -50,7 +50,7 @@ MeasuredFiles::Part& MeasuredFiles::partOfThisThread()
     std::lock_guard lock(partsMutex_);
     std::unique_ptr<Part>& part = partOfThread_[std::this_thread::get_id()];
     if (!part)
-        part = std::make_unique<Part>();
+        part = std::make_unique<Part>(memory_);
     return *part;
 }
 

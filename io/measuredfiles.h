@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "bulkmemory.h"
 #include "chunkedvector.h"
 #include "core/conversion.h"
 #include "core/plan.h"
@@ -100,6 +101,11 @@ private:
     // What one thread added; a line of the cache of its own, as each thread writes to its part
     // at every file.
     struct alignas(64) Part {
+        explicit Part(BulkMemory& memory)
+            : sizes(memory)
+            , names(memory)
+        {
+        }
         ChunkedVector<ByteCount> sizes;
         ByteCount lengths = 0; // the sizes added up, at most UINT64_MAX
         std::vector<Run> runs;
@@ -130,6 +136,7 @@ private:
     template <class Visit>
     void visitInOrder(std::uint32_t from, std::uint32_t to, const Visit& visit) const;
 
+    BulkMemory memory_; // the parts' sizes and names, given back once they are
     std::mutex partsMutex_;
     std::unordered_map<std::thread::id, std::unique_ptr<Part>> partOfThread_;
     std::vector<std::unique_ptr<Part>> parts_;

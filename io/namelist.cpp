@@ -11,10 +11,10 @@ void NameList::push_back(std::string_view name)
     constexpr std::size_t chunkBytes = 1 << 16;
     if (chunks_.empty() || chunks_.back().capacity - used_ < name.size()) {
         const std::size_t capacity = std::max(chunkBytes, name.size());
-        chunks_.push_back({std::make_unique_for_overwrite<char[]>(capacity), capacity, size()});
+        chunks_.push_back({static_cast<char*>(memory_.allocate(capacity)), capacity, size()});
         used_ = 0;
     }
-    std::memcpy(chunks_.back().bytes.get() + used_, name.data(), name.size());
+    std::memcpy(chunks_.back().bytes + used_, name.data(), name.size());
     used_ += name.size();
     ends_.push_back(static_cast<std::uint32_t>(used_));
 }
@@ -29,7 +29,7 @@ std::string_view NameList::at(std::size_t name, std::size_t& chunk) const noexce
             - chunks_.begin() - 1);
     const Chunk& in = chunks_[chunk];
     const std::uint32_t start = name == in.first ? 0 : ends_[name - 1];
-    return {in.bytes.get() + start, ends_[name] - start};
+    return {in.bytes + start, ends_[name] - start};
 }
 
 } // namespace tarvix

@@ -5,16 +5,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace tarvix {
 
-/// Names end to end in chunks, each whole in one, for the millions a walk keeps: nothing is
-/// copied as they grow, and each takes 4 bytes beside its bytes.
+/// Names end to end in chunks of memory, each whole in one, for the millions a walk keeps: nothing
+/// is copied as they grow, and each takes 4 bytes beside its bytes.
 class NameList {
 public:
+    explicit NameList(BulkMemory& memory) noexcept
+        : memory_(memory)
+        , ends_(memory)
+    {
+    }
     void push_back(std::string_view name);
     std::string_view operator[](std::size_t name) const noexcept
     {
@@ -27,10 +31,11 @@ public:
 
 private:
     struct Chunk {
-        std::unique_ptr<char[]> bytes;
+        char* bytes;
         std::size_t capacity;
         std::size_t first; // name
     };
+    BulkMemory& memory_;
     std::vector<Chunk> chunks_;
     std::size_t used_ = 0; // of the last chunk
     ChunkedVector<std::uint32_t> ends_; // in the chunk; a name is a path at most, far from 4 GiB

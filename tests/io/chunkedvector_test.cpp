@@ -10,7 +10,8 @@ namespace {
 // Across several chunks, each value where it was put, and none moved by what came after.
 TEST(ChunkedVector, KeepsEveryValueInPlaceAcrossChunks)
 {
-    ChunkedVector<std::uint64_t> values;
+    BulkMemory memory;
+    ChunkedVector<std::uint64_t> values(memory);
     EXPECT_EQ(values.size(), 0U);
     values.push_back(7);
     const std::uint64_t* first = &values[0];

@@ -16,7 +16,8 @@ TEST(NameList, ReadsBackEveryNameHoweverItIsLookedFor)
     for (std::size_t i = 0; i < 20'000; ++i)
         names.push_back(std::to_string(i) + std::string(i % 37, 'x'));
     names.insert(names.begin() + 7'000, std::string(200'000, 'L'));
-    NameList list;
+    BulkMemory memory;
+    NameList list(memory);
     for (const std::string& name : names)
         list.push_back(name);
     ASSERT_EQ(list.size(), names.size());
