@@ -364,32 +364,29 @@ Plan MeasuredFiles::plan(const Medium& medium, bool listed) const
         return plan;
     }
 
-    // Each file's group, looked up where it is wanted; then the files in path order take
-    // their media.
+    // Each file's group, kept in its place in mediumOf by a look along the files in path order;
+    // then, along mediumOf alone, the files take their media.
     const SizeTable groupOf = groupsBySize(all);
-    const auto groupOfFile = [&](std::uint32_t part, std::uint64_t at) {
-        return groupOf.at(takenOn(medium, parts_[part]->sizes[at]));
-    };
     // A group's items go out in path order: each stretch of numbers starts where the ones before
     // it left each group, so that the stretches take their media side by side. A stretch counts
     // every group, so many sizes make for few stretches.
     const std::size_t stretches = std::clamp<std::size_t>(
         (std::size_t{1} << 20) / std::max<std::size_t>(all.size(), 1), 1, 64);
     const std::uint32_t perStretch = count_ / stretches + 1;
-    const auto stretchOf = [&](std::size_t s, const auto& visit) {
-        const auto from
-            = static_cast<std::uint32_t>(std::min<std::uint64_t>(count_, s * perStretch));
-        visitInOrder(from,
-            static_cast<std::uint32_t>(
-                std::min<std::uint64_t>(count_, from + std::uint64_t{perStretch})),
-            visit);
+    const auto stretchStart = [&](std::size_t s) {
+        return static_cast<std::uint32_t>(std::min<std::uint64_t>(count_, s * perStretch));
     };
+    plan.mediumOf.resize(count_);
     std::vector<std::vector<std::uint64_t>> skipped(stretches);
     parallelFor(stretches, [&](std::size_t s) {
         std::vector<std::uint64_t> counts(all.size(), 0);
-        stretchOf(s, [&](std::uint32_t part, std::uint64_t at, std::uint32_t) {
-            ++counts[groupOfFile(part, at)];
-        });
+        visitInOrder(stretchStart(s), stretchStart(s + 1),
+            [&](std::uint32_t part, std::uint64_t at, std::uint32_t file) {
+                const auto group = static_cast<std::uint32_t>(
+                    groupOf.at(takenOn(medium, parts_[part]->sizes[at])));
+                plan.mediumOf[file] = group;
+                ++counts[group];
+            });
         skipped[s] = std::move(counts);
     });
     for (std::size_t group = 0; group < all.size(); ++group) {
@@ -397,17 +394,16 @@ Plan MeasuredFiles::plan(const Medium& medium, bool listed) const
         for (std::vector<std::uint64_t>& counts : skipped)
             before += std::exchange(counts[group], before);
     }
-    plan.mediumOf.resize(count_);
     std::vector<std::vector<std::uint32_t>> tooLarge(stretches);
     parallelFor(stretches, [&](std::size_t s) {
         MediumOfItems mediumOf(packing, skipped[s]);
         std::vector<std::uint32_t> large;
-        stretchOf(s, [&](std::uint32_t part, std::uint64_t at, std::uint32_t file) {
-            const std::uint64_t group = groupOfFile(part, at);
+        for (std::uint32_t file = stretchStart(s); file < stretchStart(s + 1); ++file) {
+            const std::uint32_t group = plan.mediumOf[file];
             if (all[group].taken > room)
                 large.push_back(file);
             plan.mediumOf[file] = all[group].taken > room ? Plan::offMedia : mediumOf.next(group);
-        });
+        }
         tooLarge[s] = std::move(large);
     });
     for (const std::vector<std::uint32_t>& large : tooLarge)
