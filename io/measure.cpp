@@ -68,24 +68,6 @@ std::uint64_t leadingBytes(std::string_view name) noexcept
     return key;
 }
 
-struct KeyedFile {
-    std::uint64_t lead; // leadingBytes of its name
-    CountedFile file;
-};
-
-// Sorts files by name, each name's leading bytes read once.
-void sortByName(std::vector<CountedFile>& files, std::vector<KeyedFile>& keyed)
-{
-    keyed.clear();
-    for (const CountedFile& file : files)
-        keyed.push_back({leadingBytes(file.name), file});
-    std::sort(keyed.begin(), keyed.end(), [](const KeyedFile& a, const KeyedFile& b) {
-        return a.lead != b.lead ? a.lead < b.lead : a.file.name < b.file.name;
-    });
-    for (std::size_t at = 0; at < files.size(); ++at)
-        files[at] = keyed[at].file;
-}
-
 class Descriptor {
 public:
     explicit Descriptor(int fd) noexcept
@@ -162,10 +144,41 @@ std::string pathOf(const Folder& folder)
 // The files one walking thread counted in a folder and has not told yet, when a caller wants
 // to know them; their names lie end to end in names.
 struct Named {
+    struct Keyed {
+        std::uint64_t lead; // leadingBytes of its name
+        std::uint32_t file; // in files
+    };
+
+    CountedFile file(std::size_t at) const noexcept
+    {
+        const std::size_t start = at == 0 ? 0 : files[at - 1].first;
+        return {std::string_view(names).substr(start, files[at].first - start), files[at].second};
+    }
+
+    // Puts them in told, in name order if asked: sorted by keys of 16 bytes, each name's leading
+    // bytes read once.
+    void tell(bool inNameOrder)
+    {
+        told.clear();
+        if (!inNameOrder) {
+            for (std::size_t at = 0; at < files.size(); ++at)
+                told.push_back(file(at));
+            return;
+        }
+        keyed.clear();
+        for (std::size_t at = 0; at < files.size(); ++at)
+            keyed.push_back({leadingBytes(file(at).name), static_cast<std::uint32_t>(at)});
+        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+            return a.lead != b.lead ? a.lead < b.lead : file(a.file).name < file(b.file).name;
+        });
+        for (const Keyed& at : keyed)
+            told.push_back(file(at.file));
+    }
+
     std::string names;
     std::vector<std::pair<std::size_t, ByteCount>> files; // the end of each name, its size
     std::vector<CountedFile> told;
-    std::vector<KeyedFile> keyed; // told's, while they are sorted
+    std::vector<Keyed> keyed; // told's, while they are sorted
 };
 
 struct Tally {
@@ -579,16 +592,8 @@ private:
         here.files = 0;
         here.bytes = 0;
         if (Named* named = here.named; named && !named->files.empty()) {
-            named->told.clear();
-            std::size_t start = 0;
-            for (const auto& [end, size] : named->files) {
-                named->told.push_back(
-                    {std::string_view(named->names).substr(start, end - start), size});
-                start = end;
-            }
             // In name order, which the walking threads can bring about side by side.
-            if (options_.countedInNameOrder)
-                sortByName(named->told, named->keyed);
+            named->tell(options_.countedInNameOrder);
             options_.counted(pathOf(folder), named->told);
             named->names.clear();
             named->files.clear();

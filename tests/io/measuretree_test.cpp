@@ -124,7 +124,9 @@ TEST_F(MeasurePortableTree, TellsEachFolderItsCountedFilesInNameOrder)
     if (error)
         GTEST_SKIP() << "no hard links here: " << error.message();
     using Files = std::vector<std::pair<std::string, ByteCount>>;
-    Files inSub{{"b", 7}, {"Zebra", 1}, {"apple", 2}, {"Mango", 4}, {"m", 6}, {"_x", 8}};
+    // Names alike in their first eight bytes too, which are compared whole.
+    Files inSub{{"b", 7}, {"Zebra", 1}, {"apple", 2}, {"Mango", 4}, {"m", 6}, {"_x", 8},
+        {"IMG_2024_10.jpg", 9}, {"IMG_2024_9.jpg", 10}, {"IMG_2024", 11}, {"IMG_2024_1.jpg", 12}};
     for (const auto& [name, size] : inSub)
         if (name != "b")
             file("sub/" + name, size);
