@@ -23,9 +23,9 @@ char* mappedBytes(std::size_t bytes)
 
 BulkMemory::Block BulkMemory::mapped(std::size_t bytes, bool huge)
 {
-    bytes = (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
     if (!huge)
         return {mappedBytes(bytes), bytes};
+    bytes = (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
     // A huge page only where a whole one is in the mapping: the start moved up to the next one.
     char* const reserved = mappedBytes(bytes + hugePageBytes);
     const auto at = reinterpret_cast<std::uintptr_t>(reserved);
