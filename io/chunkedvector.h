@@ -9,9 +9,9 @@
 
 namespace tarvix {
 
-/// A sequence of plain values that grows 2,048 values at a time, in memory, and never moves what
-/// it holds: a walk adds millions, and a deque's blocks of 512 bytes would be tens of thousands
-/// to free one by one at the end.
+/// A sequence of plain values that grows 2,048 values at a time, taken from a BulkMemory, and
+/// never moves what it holds: a walk adds millions, and a deque's blocks of 512 bytes would be
+/// tens of thousands to free one by one at the end.
 template <class T> class ChunkedVector {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 

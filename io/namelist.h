@@ -10,8 +10,8 @@
 
 namespace tarvix {
 
-/// Names end to end in chunks of memory, each whole in one, for the millions a walk keeps: nothing
-/// is copied as they grow, and each takes 4 bytes beside its bytes.
+/// Names end to end in chunks taken from a BulkMemory, each whole in one, for the millions a walk
+/// keeps: nothing is copied as they grow, and each takes 4 bytes beside its bytes.
 class NameList {
 public:
     explicit NameList(BulkMemory& memory) noexcept
