@@ -59,9 +59,12 @@ void MeasuredFiles::add(std::string_view folder, std::span<const CountedFile> fi
     if (files.empty())
         return;
     Part& part = partOfThisThread();
-    if (part.runs.empty() || part.runs.back().folder != folder || part.runs.back().path != path_)
-        part.runs.push_back({std::string(folder), path_, part.sizes.size(), true});
-    else if (allNamed_ && files.front().name < part.names[part.sizes.size() - 1]) // each call is in
+    if (part.runs.empty() || part.runs.back().folder != folder || part.runs.back().path != path_) {
+        char* const kept = static_cast<char*>(memory_.allocate(folder.size()));
+        std::copy(folder.begin(), folder.end(), kept);
+        part.runs.push_back({{kept, folder.size()}, path_, part.sizes.size(), true});
+    } else if (allNamed_
+        && files.front().name < part.names[part.sizes.size() - 1]) // each call is in
         part.runs.back().inNameOrder = false; // name order, but not this one after the last
     for (const CountedFile& file : files) {
         if (allNamed_) {
@@ -104,7 +107,7 @@ void MeasuredFiles::numberInPathOrder()
     struct RunAt {
         std::uint32_t part;
         std::uint32_t run;
-        const std::string* folder;
+        const std::string_view* folder;
     };
     // Each part's runs by folder, side by side, then merged pair by pair.
     const auto byFolder = [](const RunAt& a, const RunAt& b) { return *a.folder < *b.folder; };
@@ -167,7 +170,7 @@ MeasuredFiles::FileAt MeasuredFiles::locate(std::size_t span, std::uint32_t file
     return {in.part, parts_[in.part]->runs[in.run].first + (file - in.first)};
 }
 
-const std::string& MeasuredFiles::folderOf(std::size_t span) const noexcept
+std::string_view MeasuredFiles::folderOf(std::size_t span) const noexcept
 {
     return parts_[spans_[span].part]->runs[spans_[span].run].folder;
 }
@@ -208,7 +211,7 @@ std::string_view MeasuredFiles::Paths::of(std::uint32_t file)
             std::upper_bound(spans.begin() + static_cast<std::ptrdiff_t>(from),
                 spans.begin() + static_cast<std::ptrdiff_t>(past), file, before)
             - spans.begin() - 1);
-        const std::string& folder = files_.folderOf(span_);
+        const std::string_view folder = files_.folderOf(span_);
         path_.clear();
         if (!folder.empty())
             appendJoinedPath(path_, folder, {});

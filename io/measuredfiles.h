@@ -93,7 +93,7 @@ private:
     // A folder's files, told together; a large folder comes in several calls, and a folder
     // listed twice may come from several threads.
     struct Run {
-        std::string folder;
+        std::string_view folder; // in memory_
         std::uint32_t path; // the given PATH, in order
         std::uint64_t first; // file of its part
         bool inNameOrder; // whether its calls came one after the other by name
@@ -131,12 +131,12 @@ private:
     void numberInPathOrder();
     std::size_t spanOf(std::uint32_t file) const noexcept;
     FileAt locate(std::size_t span, std::uint32_t file) const noexcept;
-    const std::string& folderOf(std::size_t span) const noexcept;
+    std::string_view folderOf(std::size_t span) const noexcept;
     std::string_view nameOf(const FileAt& at) const noexcept;
     template <class Visit>
     void visitInOrder(std::uint32_t from, std::uint32_t to, const Visit& visit) const;
 
-    BulkMemory memory_; // the parts' sizes and names, given back once they are
+    BulkMemory memory_; // the parts' sizes, names and folders, given back once they are
     std::mutex partsMutex_;
     std::unordered_map<std::thread::id, std::unique_ptr<Part>> partOfThread_;
     std::vector<std::unique_ptr<Part>> parts_;
