@@ -146,7 +146,7 @@ std::string pathOf(const Folder& folder)
 struct Named {
     struct Keyed {
         std::uint64_t lead; // leadingBytes of its name
-        std::uint32_t file; // in files
+        std::uint32_t file; // in files, of which a flush holds a few thousand
     };
 
     CountedFile file(std::size_t at) const noexcept

@@ -63,9 +63,9 @@ void MeasuredFiles::add(std::string_view folder, std::span<const CountedFile> fi
         char* const kept = static_cast<char*>(memory_.allocate(folder.size()));
         std::copy(folder.begin(), folder.end(), kept);
         part.runs.push_back({{kept, folder.size()}, path_, part.sizes.size(), true});
-    } else if (allNamed_
-        && files.front().name < part.names[part.sizes.size() - 1]) // each call is in
-        part.runs.back().inNameOrder = false; // name order, but not this one after the last
+    } else if (allNamed_ && files.front().name < part.names[part.sizes.size() - 1]) {
+        part.runs.back().inNameOrder = false; // each call is in name order, not after the last
+    }
     for (const CountedFile& file : files) {
         if (allNamed_) {
             part.names.push_back(file.name);
