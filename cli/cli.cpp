@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -465,7 +466,14 @@ int runCli(std::span<const std::string_view> args, const Console& console)
         printProblem(console.err, problem);
         return ExitUsage;
     }
-    const ExitStatus status = run(*invocation, console);
+    ExitStatus status = ExitSuccess;
+    try {
+        status = run(*invocation, console);
+    } catch (const std::bad_alloc&) {
+        // A list or a tree of many millions can take more than a limit on memory allows.
+        printMessage(console.err, "out of memory");
+        return ExitFailure;
+    }
     // Output lost to a full disk must not pass for success.
     if (!console.out.flush()) {
         printMessage(console.err, "cannot write the output");
